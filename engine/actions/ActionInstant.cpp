@@ -1,0 +1,82 @@
+#include "engine/actions/ActionInstant.h"
+#include "engine/scene/Node.h"
+
+#include <new>
+
+namespace engine {
+
+namespace {
+template <class T>
+T* autoreleased(T* action) {
+    if (action) action->autorelease();
+    return action;
+}
+} // namespace
+
+Show* Show::create() { return autoreleased(new (std::nothrow) Show()); }
+Show* Show::clone() const { return create(); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+void Show::update(float) {
+    if (target_) target_->setVisible(true);
+}
+
+Hide* Hide::create() { return autoreleased(new (std::nothrow) Hide()); }
+Hide* Hide::clone() const { return create(); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+void Hide::update(float) {
+    if (target_) target_->setVisible(false);
+}
+
+ToggleVisibility* ToggleVisibility::create() { return autoreleased(new (std::nothrow) ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::clone() const { return create(); }
+void ToggleVisibility::update(float) {
+    if (target_) target_->setVisible(!target_->isVisible());
+}
+
+Place* Place::create(Vec2 position) {
+    auto* a = new (std::nothrow) Place();
+    a->position_ = position;
+    return autoreleased(a);
+}
+Place* Place::clone() const { return create(position_); }
+void Place::update(float) {
+    if (target_) target_->setPosition(position_);
+}
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    auto* a = new (std::nothrow) RemoveSelf();
+    a->cleanup_ = cleanup;
+    return autoreleased(a);
+}
+RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
+void RemoveSelf::update(float) {
+    if (target_) target_->removeFromParentAndCleanup(cleanup_);
+}
+
+CallFunc* CallFunc::create(std::function<void()> function) {
+    auto* a = new (std::nothrow) CallFunc();
+    a->function_ = std::move(function);
+    return autoreleased(a);
+}
+CallFunc* CallFunc::clone() const { return create(function_); }
+void CallFunc::update(float) {
+    if (function_) {
+        auto f = function_; // the call may destroy this action
+        f();
+    }
+}
+
+CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
+    auto* a = new (std::nothrow) CallFuncN();
+    a->function_ = std::move(function);
+    return autoreleased(a);
+}
+CallFuncN* CallFuncN::clone() const { return create(function_); }
+void CallFuncN::update(float) {
+    if (function_ && target_) {
+        auto f = function_;
+        f(target_);
+    }
+}
+
+} // namespace engine

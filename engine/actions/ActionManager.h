@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Node;
+
+// Steps the running actions of every target once per frame. Actions added or removed during the step are safe:
+// removals are marked and swept afterwards; additions run from the next frame on.
+class ActionManager {
+public:
+    ~ActionManager();
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void update(float dt);
+
+private:
+    struct Entry {
+        std::vector<Action*> actions; // each retained
+        bool paused = false;
+    };
+    void retire(Action* action); // stop and release once it is off every list
+    void sweepTarget(Node* target);
+
+    // Targets in the order they got their first action, so updates run in a stable order.
+    std::vector<Node*> order_;
+    std::unordered_map<const Node*, Entry> entries_;
+    bool updating_ = false;
+    std::vector<Action*> retired_;
+};
+
+} // namespace engine

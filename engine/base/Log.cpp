@@ -1,0 +1,39 @@
+#include "engine/base/Log.h"
+
+#include <cstdio>
+
+namespace engine::log {
+
+namespace {
+Sink& currentSink() {
+    static Sink sink;
+    return sink;
+}
+LogLevel minimumLevel = LogLevel::Info;
+
+const char* levelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+} // namespace
+
+void write(LogLevel level, std::string_view tag, std::string_view message) {
+    if (currentSink()) {
+        currentSink()(level, tag, message);
+        return;
+    }
+    if (level < minimumLevel) return;
+    std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), int(tag.size()), tag.data(), int(message.size()),
+                 message.data());
+}
+
+void setSink(Sink sink) { currentSink() = std::move(sink); }
+
+void setMinimumLevel(LogLevel level) { minimumLevel = level; }
+
+} // namespace engine::log

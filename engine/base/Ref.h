@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+// Intrusive reference count. A new object starts with one reference owned by its creator; `autorelease` hands that
+// reference to the frame's pool, which releases it when the frame ends unless somebody retained it meanwhile.
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned getReferenceCount() const { return referenceCount_; }
+
+    // Objects alive right now, over every class derived from Ref; tests use it to prove nothing leaks.
+    static std::int64_t liveObjectCount();
+
+protected:
+    Ref();
+    virtual ~Ref();
+
+private:
+    unsigned referenceCount_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,269 @@
+#include "engine/director/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/director/Scheduler.h"
+#include "engine/director/TransitionScene.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+#include <climits>
+
+namespace engine {
+
+namespace {
+Director* instance = nullptr;
+} // namespace
+
+Director* Director::getInstance() {
+    if (!instance) instance = new Director();
+    return instance;
+}
+
+Director* Director::getInstanceIfExists() { return instance; }
+
+void Director::destroyInstance() {
+    if (!instance) return;
+    instance->purge();
+    AutoreleasePool::instance().drain();
+    Director* d = instance;
+    delete d;
+    instance = nullptr;
+    AutoreleasePool::instance().drain();
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      clock_(std::make_shared<RealClock>()) {
+    scheduler_->scheduleUpdate([this](float dt) { actionManager_->update(dt); }, actionManager_.get(), INT_MIN, false);
+    eventDispatcher_->setSceneRootProvider([this]() -> Node* { return runningScene_.get(); });
+}
+
+Director::~Director() {
+    // Nodes still alive (held by tests or the pool) must not reach a half-destroyed director.
+    instance = this;
+    sceneStack_.clear();
+    runningScene_.reset();
+    nextScene_.reset();
+    AutoreleasePool::instance().drain();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    renderer_.reset();
+    view_.reset();
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_.get()) return;
+    renderer_.reset();
+    view_ = view;
+    if (view && view->hasGLContext()) {
+        view->makeCurrent();
+        renderer_ = Renderer::create(*view);
+        if (!renderer_) log::error("director", "the renderer could not start; drawing is off");
+    }
+}
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{}; }
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2{}; }
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{}; }
+float Director::getContentScaleFactor() const { return view_ ? view_->getScaleX() : 1.0f; }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_) {
+        log::warn("director", "runWithScene with a scene running; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!runningScene_ && sceneStack_.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == nextScene_.get()) return;
+    if (nextScene_) {
+        // A second move in the same frame: the first target never ran.
+        if (nextScene_->isRunning()) nextScene_->onExit();
+        nextScene_->cleanup();
+        nextScene_.reset();
+    }
+    sendCleanupToScene_ = true;
+    sceneStack_.back() = scene;
+    nextScene_ = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    sendCleanupToScene_ = false;
+    sceneStack_.emplace_back(scene);
+    nextScene_ = scene;
+}
+
+void Director::popScene() {
+    if (sceneStack_.empty()) return;
+    sceneStack_.pop_back();
+    if (sceneStack_.empty()) {
+        end();
+        return;
+    }
+    sendCleanupToScene_ = true;
+    nextScene_ = sceneStack_.back();
+}
+
+void Director::popToSceneStackLevel(int level) {
+    if (level <= 0) {
+        end();
+        return;
+    }
+    if (static_cast<std::size_t>(level) >= sceneStack_.size()) return;
+    // Scenes above the new top that are not running are ended here; the running one ends at the switch.
+    while (sceneStack_.size() > static_cast<std::size_t>(level)) {
+        RefPtr<Scene> top = sceneStack_.back();
+        sceneStack_.pop_back();
+        if (top != runningScene_) {
+            if (top->isRunning()) {
+                top->onExitTransitionDidStart();
+                top->onExit();
+            }
+            top->cleanup();
+        }
+    }
+    nextScene_ = sceneStack_.back();
+    sendCleanupToScene_ = true;
+}
+
+void Director::setNextScene() {
+    bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
+    if (runningScene_ && !nextIsTransition) {
+        runningScene_->onExitTransitionDidStart();
+        runningScene_->onExit();
+        if (sendCleanupToScene_) runningScene_->cleanup();
+    }
+    runningScene_ = nextScene_;
+    nextScene_.reset();
+    if (!runningIsTransition && runningScene_) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::drawScene() {
+    if (nextScene_) setNextScene();
+    bool draw = drawingEnabled_ && renderer_;
+    if (draw) renderer_->beginFrame();
+    if (runningScene_) runningScene_->visit(draw ? renderer_.get() : nullptr, AffineTransform::identity(), 0);
+    if (draw) {
+        renderer_->endFrame();
+        view_->swapBuffers();
+    }
+}
+
+void Director::mainLoop(float dt) {
+    if (purgeRequested_) {
+        purge();
+        return;
+    }
+    if (ended_) return;
+    // Input is read even while the loop is stopped: coming back to the foreground arrives that way.
+    if (view_)
+        for (const ViewInput& input : view_->pollInput()) {
+            if (!animating_ && input.kind != ViewInput::Kind::EnterForeground && input.kind != ViewInput::Kind::Quit)
+                continue;
+            handleViewInput(input);
+        }
+    if (!animating_ || purgeRequested_) {
+        AutoreleasePool::instance().drain();
+        return;
+    }
+    deltaTime_ = dt;
+    elapsedTime_ += dt;
+    scheduler_->update(dt);
+    drawScene();
+    ++totalFrames_;
+    AutoreleasePool::instance().drain();
+}
+
+void Director::handleViewInput(const ViewInput& input) {
+    using Kind = ViewInput::Kind;
+    switch (input.kind) {
+    case Kind::TouchBegan:
+    case Kind::TouchMoved:
+    case Kind::TouchEnded:
+    case Kind::TouchCancelled: {
+        Vec2 location = view_ ? view_->frameToDesign(input.framePoint) : input.framePoint;
+        auto it = touches_.find(input.touchId);
+        EventTouch::Phase phase = EventTouch::Phase::Began;
+        if (input.kind == Kind::TouchBegan) {
+            if (it != touches_.end()) return; // the platform repeated a press
+            it = touches_.emplace(input.touchId, Touch::create(input.touchId, location)).first;
+        } else {
+            if (it == touches_.end()) return; // a move or release without a press
+            it->second->moveTo(location);
+            phase = input.kind == Kind::TouchMoved ? EventTouch::Phase::Moved
+                    : input.kind == Kind::TouchEnded ? EventTouch::Phase::Ended
+                                                     : EventTouch::Phase::Cancelled;
+        }
+        RefPtr<Touch> touch = it->second;
+        if (phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled) touches_.erase(it);
+        EventTouch event(phase, {touch.get()});
+        eventDispatcher_->dispatchTouchEvent(event);
+        break;
+    }
+    case Kind::KeyPressed:
+    case Kind::KeyReleased: {
+        EventKeyboard event(input.key, input.kind == Kind::KeyPressed);
+        eventDispatcher_->dispatchEvent(event);
+        break;
+    }
+    case Kind::Acceleration: {
+        EventAcceleration event(input.acceleration);
+        eventDispatcher_->dispatchEvent(event);
+        break;
+    }
+    case Kind::EnterBackground:
+        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+        else stopAnimation();
+        break;
+    case Kind::EnterForeground:
+        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+        else startAnimation();
+        break;
+    case Kind::Quit: end(); break;
+    }
+}
+
+void Director::purge() {
+    purgeRequested_ = false;
+    if (ended_) return;
+    ended_ = true;
+    if (runningScene_) {
+        runningScene_->onExitTransitionDidStart();
+        runningScene_->onExit();
+        runningScene_->cleanup();
+    }
+    runningScene_.reset();
+    nextScene_.reset();
+    for (auto it = sceneStack_.rbegin(); it != sceneStack_.rend(); ++it) (*it)->cleanup();
+    sceneStack_.clear();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    scheduler_->scheduleUpdate([this](float dt) { actionManager_->update(dt); }, actionManager_.get(), INT_MIN, false);
+    eventDispatcher_->removeAllEventListeners();
+    animating_ = false;
+    if (view_) view_->end();
+}
+
+} // namespace engine

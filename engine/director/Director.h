@@ -1,0 +1,111 @@
+#pragma once
+#include "engine/base/Clock.h"
+#include "engine/base/Math.h"
+#include "engine/base/RefPtr.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+class Touch;
+
+// Runs the scene stack and the frame loop. One frame: input, scheduler (actions included), scene switch and walk,
+// then the autorelease pool is drained.
+class Director {
+public:
+    static Director* getInstance();
+    static Director* getInstanceIfExists();
+    // Ends everything the director holds and forgets the instance (tests start each case from a fresh one).
+    static void destroyInstance();
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    Renderer* getRenderer() const { return renderer_.get(); }
+
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_.get(); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const; // the design resolution
+    // The design area in frame pixels per design unit.
+    float getContentScaleFactor() const;
+
+    // The clock the frame loop and wall-time readers use; a virtual one in simulation.
+    void setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
+    const Clock& getClock() const { return *clock_; }
+
+    // --- scene stack -----------------------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void popScene();
+    void popToRootScene() { popToSceneStackLevel(1); }
+    void popToSceneStackLevel(int level);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    std::size_t getSceneCount() const { return sceneStack_.size(); }
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // Ends the game at the start of the next frame.
+    void end() { purgeRequested_ = true; }
+    bool hasEnded() const { return ended_; }
+
+    // --- frame loop ------------------------------------------------------------------------------------------
+    void mainLoop(float dt);
+    void drawScene();
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool show) { displayStats_ = show; }
+    bool isDisplayStats() const { return displayStats_; }
+    std::uint64_t getTotalFrames() const { return totalFrames_; }
+    float getDeltaTime() const { return deltaTime_; }
+    // Sum of the deltas of every frame run so far.
+    double getElapsedTime() const { return elapsedTime_; }
+    // Skips drawing while keeping the scene walk (logic-only runs and benchmarks).
+    void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+
+    // Turns one piece of view input into events (touches, keys, acceleration) or lifecycle calls.
+    void handleViewInput(const struct ViewInput& input);
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+    void purge();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    std::unique_ptr<Renderer> renderer_;
+    RefPtr<GLView> view_;
+    std::shared_ptr<Clock> clock_;
+
+    std::unordered_map<int, RefPtr<Touch>> touches_;
+    std::vector<RefPtr<Scene>> sceneStack_;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    bool sendCleanupToScene_ = false;
+
+    bool animating_ = true;
+    bool purgeRequested_ = false;
+    bool ended_ = false;
+    bool displayStats_ = false;
+    bool drawingEnabled_ = true;
+    double animationInterval_ = 1.0 / 60;
+    std::uint64_t totalFrames_ = 0;
+    float deltaTime_ = 0;
+    double elapsedTime_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/director/TransitionScene.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+
+#include <new>
+
+namespace engine {
+
+TransitionScene* TransitionScene::create(float duration, Scene* inScene) {
+    auto* t = new (std::nothrow) TransitionScene();
+    if (t && t->initWithDuration(duration, inScene)) {
+        t->autorelease();
+        return t;
+    }
+    delete t;
+    return nullptr;
+}
+
+bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
+    if (!inScene || !Scene::init()) return false;
+    duration_ = duration;
+    inScene_ = inScene;
+    outScene_ = Director::getInstance()->getRunningScene();
+    if (!outScene_) outScene_ = Scene::create();
+    return inScene_ != outScene_;
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    getEventDispatcher()->setEnabled(false);
+    outScene_->onExitTransitionDidStart();
+    inScene_->onEnter();
+    startEffect();
+}
+
+void TransitionScene::startEffect() {
+    runAction(Sequence::create({DelayTime::create(duration_), CallFunc::create([this] { finish(); })}));
+}
+
+void TransitionScene::finish() {
+    inScene_->setVisible(true);
+    outScene_->setVisible(false);
+    // Swap scenes on the next tick, outside whatever action called us.
+    sendCleanupToOutScene_ = Director::getInstance()->isSendCleanupToScene();
+    retain();
+    getScheduler()->performInNextTick([this] {
+        Director::getInstance()->replaceScene(inScene_.get());
+        release();
+    });
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    getEventDispatcher()->setEnabled(true);
+    outScene_->onExit();
+    inScene_->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (sendCleanupToOutScene_) outScene_->cleanup();
+}
+
+void TransitionScene::visit(Renderer* renderer, const AffineTransform& parentTransform, std::uint32_t parentFlags) {
+    Scene* first = incomingOnTop() ? outScene_.get() : inScene_.get();
+    Scene* second = incomingOnTop() ? inScene_.get() : outScene_.get();
+    first->visit(renderer, parentTransform, parentFlags);
+    second->visit(renderer, parentTransform, parentFlags);
+    Scene::visit(renderer, parentTransform, parentFlags);
+}
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/events/Event.h"
+#include "engine/events/EventListener.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class Touch;
+
+// Delivers touches, keys, acceleration and custom events to listeners. Order: fixed priorities below zero
+// (lowest first), then listeners bound to nodes, front-most in drawing order first, then fixed priorities above
+// zero. Listeners may be added or removed while an event is being dispatched.
+class EventDispatcher {
+public:
+    ~EventDispatcher();
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Priority 0 is reserved for scene-graph listeners and is refused.
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    void removeEventListener(EventListener* listener);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+    void setPriority(EventListener* listener, int fixedPriority);
+    bool hasListener(const EventListener* listener) const;
+
+    // The global switch: while off, nothing is delivered.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    void dispatchTouchEvent(EventTouch& event);
+    void dispatchEvent(Event& event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    // The scene whose nodes give the drawing order (the running scene); set by the director.
+    void setSceneRootProvider(std::function<Node*()> provider) { rootProvider_ = std::move(provider); }
+
+private:
+    // Listeners that may receive `kind` events, in delivery order, each retained by the caller.
+    std::vector<EventListener*> orderedListeners(EventListener::Kind kind, const std::string* customName);
+    void sweep();
+    bool deliverable(const EventListener* l) const { return l->registered_ && l->enabled_ && !l->paused_; }
+    void registerListener(EventListener* listener);
+
+    std::vector<EventListener*> listeners_; // each retained while registered
+    std::function<Node*()> rootProvider_;
+    bool enabled_ = true;
+    int dispatching_ = 0;
+    std::uint64_t nextOrder_ = 1;
+};
+
+} // namespace engine

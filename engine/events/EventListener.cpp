@@ -1,0 +1,43 @@
+#include "engine/events/EventListener.h"
+#include "engine/events/Touch.h"
+
+#include <new>
+
+namespace engine {
+
+namespace {
+template <class T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+} // namespace
+
+Touch* Touch::create(int id, Vec2 location) { return autoreleased(new (std::nothrow) Touch(id, location)); }
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return autoreleased(new (std::nothrow) EventListenerTouchOneByOne());
+}
+
+EventListenerTouchOneByOne::~EventListenerTouchOneByOne() {
+    for (Touch* t : claimed_) t->release();
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new (std::nothrow) EventListenerKeyboard()); }
+
+EventListenerAcceleration* EventListenerAcceleration::create(std::function<void(const Acceleration&, Event*)> callback) {
+    auto* l = autoreleased(new (std::nothrow) EventListenerAcceleration());
+    if (l) l->onAcceleration = std::move(callback);
+    return l;
+}
+
+EventListenerCustom* EventListenerCustom::create(std::string eventName, std::function<void(EventCustom*)> callback) {
+    auto* l = autoreleased(new (std::nothrow) EventListenerCustom());
+    if (l) {
+        l->eventName_ = std::move(eventName);
+        l->onEvent = std::move(callback);
+    }
+    return l;
+}
+
+} // namespace engine

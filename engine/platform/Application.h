@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/platform/GLView.h"
+
+namespace engine {
+
+// The game's application object: the engine calls it when launching has finished and when the app goes to the
+// background or comes back. One exists at a time.
+class Application {
+public:
+    virtual ~Application();
+    static Application* getInstance();
+
+    // Asked before any view exists.
+    virtual GLContextAttrs initGLContextAttrs() { return {}; }
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+protected:
+    Application();
+};
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Finds resources through an ordered list of search paths below a resource root, and owns the writable folder.
+// Relative names are looked up in each search path in turn; absolute paths are used as they are.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // The folder the search paths are relative to (the packaged resource folder).
+    void setResourceRoot(std::string root);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+    void setSearchPaths(std::vector<std::string> paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The full path of an existing file or folder, or "" when no search path holds it.
+    std::string fullPathForFilename(std::string_view name) const;
+    bool isFileExist(std::string_view name) const;       // name resolved through the search paths
+    bool isDirectoryExist(std::string_view name) const;
+
+    // Desktop: $XDG_DATA_HOME/<app>/ (or ~/.local/share/<app>/); overridable. Always ends with '/'.
+    std::string getWritablePath() const;
+    void setWritablePath(std::string path);
+    void setApplicationName(std::string name) { applicationName_ = std::move(name); }
+
+    // Plain file system operations on full paths.
+    static bool fileExistsAt(const std::string& fullPath);
+    static bool directoryExistsAt(const std::string& fullPath);
+    static bool removeFile(const std::string& fullPath);
+    static bool createDirectories(const std::string& fullPath);
+    // Names of the entries of a folder (no "." and ".."), sorted; empty when it cannot be read.
+    static std::vector<std::string> listDirectory(const std::string& fullPath);
+    static std::optional<std::vector<std::uint8_t>> readFile(const std::string& fullPath);
+    static std::optional<std::string> readText(const std::string& fullPath);
+    // Writes to a temporary file beside the target and renames it into place, so a failed write never leaves a
+    // half-written file under the real name.
+    static bool writeFile(const std::string& fullPath, const void* data, std::size_t size);
+    static bool writeText(const std::string& fullPath, std::string_view text) {
+        return writeFile(fullPath, text.data(), text.size());
+    }
+
+    // Reads a resource by name through the search paths.
+    std::optional<std::vector<std::uint8_t>> readResource(std::string_view name) const;
+
+private:
+    FileUtils() = default;
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_{""};
+    std::string writablePath_;
+    std::string applicationName_ = "lollipop";
+};
+
+} // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/events/Event.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
+
+// Frame-buffer attributes asked for before a view exists.
+struct GLContextAttrs {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8, multisamplingCount = 0;
+};
+
+// Input a view collects from its platform, delivered to the director once per frame.
+struct ViewInput {
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Acceleration,
+                      EnterBackground, EnterForeground, Quit };
+    explicit ViewInput(Kind k) : kind(k) {}
+    Kind kind;
+    int touchId = 0;
+    Vec2 framePoint;   // pixels, origin top left (as platforms report)
+    KeyCode key = KeyCode::None;
+    Acceleration acceleration;
+};
+
+// What the game draws into: a frame of device pixels and a design resolution mapped onto it.
+class GLView : public Ref {
+public:
+    // The size of the frame in device pixels.
+    Size getFrameSize() const { return frameSize_; }
+    virtual void setFrameSize(Size size);
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    // The part of the design area that shows on the frame, in design units.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // The rectangle of the frame (pixels, origin lower left) the design area is drawn into.
+    Rect getViewportRect() const { return viewport_; }
+    // Frame pixels (origin top left) to design units (origin lower left).
+    Vec2 frameToDesign(Vec2 framePoint) const;
+
+    // Whether this view draws with OpenGL ES (the null view does not).
+    virtual bool hasGLContext() const = 0;
+    virtual void makeCurrent() {}
+    virtual void swapBuffers() {}
+    // Input since the last call: what was queued (simulated input) followed by what the platform reported.
+    std::vector<ViewInput> pollInput();
+    void queueInput(const ViewInput& input) { queued_.push_back(input); }
+    virtual bool windowShouldClose() const { return false; }
+    virtual void end() {}
+    virtual std::string describe() const = 0;
+    // Pixels per inch of the display; desktop views report a phone-like density.
+    virtual float getDensity() const { return 2.0f; }
+
+protected:
+    GLView() = default;
+    void updateDesignResolution();
+    // Platform events since the last call (window views override it).
+    virtual void collectPlatformInput(std::vector<ViewInput>&) {}
+    std::vector<ViewInput> queued_;
+
+    Size frameSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
+    float scaleX_ = 1, scaleY_ = 1;
+    Rect viewport_;
+};
+
+// A view without drawing: the engine runs its logic at a given frame size (engine unit tests, logic-only runs).
+class NullView final : public GLView {
+public:
+    static NullView* create(Size frameSize);
+    bool hasGLContext() const override { return false; }
+    std::string describe() const override { return "null view"; }
+
+private:
+    NullView() = default;
+};
+
+} // namespace engine

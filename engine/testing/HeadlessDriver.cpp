@@ -1,0 +1,157 @@
+#include "engine/testing/HeadlessDriver.h"
+
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/HeadlessViewFactory.h"
+#include "engine/scene/Scene.h"
+
+#include <cmath>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace engine {
+
+HeadlessDriver::HeadlessDriver(const Options& options) : clock_(std::make_shared<VirtualClock>()) {
+    Random::shared().setSeed(options.seed);
+    Director* director = Director::getInstance();
+    director->setClock(clock_);
+    GLView* view = options.rendering ? createHeadlessView(options.frameSize) : nullptr;
+    if (!view) view = NullView::create(options.frameSize);
+    director->setOpenGLView(view);
+    view_ = view;
+}
+
+HeadlessDriver::~HeadlessDriver() { Director::destroyInstance(); }
+
+Director& HeadlessDriver::director() const { return *Director::getInstance(); }
+GLView& HeadlessDriver::view() const { return *view_; }
+
+void HeadlessDriver::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        clock_->advance(kStep);
+        Director::getInstance()->mainLoop(static_cast<float>(kStep));
+    }
+}
+
+void HeadlessDriver::advance(double seconds) { step(static_cast<int>(std::lround(seconds / kStep))); }
+
+Vec2 HeadlessDriver::designToFrame(Vec2 p) const {
+    Rect viewport = view_->getViewportRect();
+    float x = p.x * view_->getScaleX() + viewport.origin.x;
+    float yUp = p.y * view_->getScaleY() + viewport.origin.y;
+    return {x, view_->getFrameSize().height - yUp};
+}
+
+void HeadlessDriver::queueTouch(int kind, Vec2 point, int id) {
+    ViewInput input{static_cast<ViewInput::Kind>(kind)};
+    input.touchId = id;
+    input.framePoint = designToFrame(point);
+    view_->queueInput(input);
+}
+
+void HeadlessDriver::touchDown(Vec2 p, int id) { queueTouch(int(ViewInput::Kind::TouchBegan), p, id); }
+void HeadlessDriver::touchMove(Vec2 p, int id) { queueTouch(int(ViewInput::Kind::TouchMoved), p, id); }
+void HeadlessDriver::touchUp(Vec2 p, int id) { queueTouch(int(ViewInput::Kind::TouchEnded), p, id); }
+void HeadlessDriver::touchCancel(Vec2 p, int id) { queueTouch(int(ViewInput::Kind::TouchCancelled), p, id); }
+
+void HeadlessDriver::tap(Vec2 p) {
+    touchDown(p);
+    step();
+    touchUp(p);
+    step();
+}
+
+void HeadlessDriver::drag(const std::vector<Vec2>& path, double seconds) {
+    if (path.empty()) return;
+    touchDown(path.front());
+    step();
+    int frames = std::max(1, static_cast<int>(std::lround(seconds / kStep)));
+    // Walk the polyline at constant speed, one move per frame.
+    std::vector<float> lengths{0};
+    for (std::size_t i = 1; i < path.size(); ++i) lengths.push_back(lengths.back() + path[i].distance(path[i - 1]));
+    float total = lengths.back();
+    for (int f = 1; f <= frames; ++f) {
+        float along = total * static_cast<float>(f) / frames;
+        std::size_t seg = 1;
+        while (seg + 1 < path.size() && lengths[seg] < along) ++seg;
+        Vec2 point = path.back();
+        if (path.size() > 1) {
+            float segLength = lengths[seg] - lengths[seg - 1];
+            float u = segLength > 0 ? (along - lengths[seg - 1]) / segLength : 1.0f;
+            point = Vec2::lerp(path[seg - 1], path[seg], std::clamp(u, 0.0f, 1.0f));
+        }
+        touchMove(point);
+        step();
+    }
+    touchUp(path.back());
+    step();
+}
+
+void HeadlessDriver::backKey() {
+    ViewInput press{ViewInput::Kind::KeyPressed};
+    press.key = KeyCode::Back;
+    ViewInput release{ViewInput::Kind::KeyReleased};
+    release.key = KeyCode::Back;
+    view_->queueInput(press);
+    view_->queueInput(release);
+}
+
+void HeadlessDriver::tilt(const Acceleration& reading) {
+    ViewInput input{ViewInput::Kind::Acceleration};
+    input.acceleration = reading;
+    input.acceleration.timestamp = now();
+    view_->queueInput(input);
+}
+
+void HeadlessDriver::enterBackground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterBackground}); }
+void HeadlessDriver::enterForeground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterForeground}); }
+
+Node* HeadlessDriver::findNode(const std::string& name) const {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return nullptr;
+    if (auto* transition = dynamic_cast<TransitionScene*>(running)) running = transition->getInScene();
+    if (running->getName() == name) return running;
+    return running->findDescendantByName(name);
+}
+
+Vec2 HeadlessDriver::worldPosition(const std::string& name) const {
+    Node* node = findNode(name);
+    if (!node || !node->getParent()) return node ? node->getPosition() : Vec2{};
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+bool HeadlessDriver::isShown(const std::string& name) const {
+    Node* node = findNode(name);
+    if (!node) return false;
+    for (Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+Node* HeadlessDriver::runningScreen() const {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return nullptr;
+    if (auto* transition = dynamic_cast<TransitionScene*>(running)) running = transition->getInScene();
+    for (Node* child : running->getChildren())
+        if (child) return child;
+    return nullptr;
+}
+
+std::string HeadlessDriver::runningScreenName() const {
+    Node* screen = runningScreen();
+    return screen ? className(*screen) : std::string{};
+}
+
+std::string HeadlessDriver::className(const Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+} // namespace engine

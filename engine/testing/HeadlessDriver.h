@@ -1,0 +1,78 @@
+#pragma once
+#include "engine/base/Clock.h"
+#include "engine/base/Math.h"
+#include "engine/events/Event.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Director;
+class GLView;
+class Node;
+class Scene;
+
+// Runs the engine without a window: a fixed frame size, simulated time in fixed steps, and simulated input that
+// goes through the same path as a platform's. Same inputs and seed give the same state.
+class HeadlessDriver {
+public:
+    static constexpr double kStep = 1.0 / 60;
+
+    struct Options {
+        Size frameSize{640, 960};
+        bool rendering = false;  // draw every frame into an off-screen frame buffer
+        std::uint64_t seed = 1;
+    };
+
+    explicit HeadlessDriver(const Options& options);
+    HeadlessDriver() : HeadlessDriver(Options{}) {}
+    ~HeadlessDriver(); // ends the engine (the director and everything it holds)
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    Director& director() const;
+    GLView& view() const;
+    // Seconds of simulated time since the driver started.
+    double now() const { return clock_->now(); }
+
+    void step(int frames = 1);
+    // Runs whole frames until `seconds` more have passed (rounded to the nearest frame).
+    void advance(double seconds);
+
+    // Input in design units (origin lower left); each is delivered at the start of the next frame.
+    void touchDown(Vec2 point, int id = 0);
+    void touchMove(Vec2 point, int id = 0);
+    void touchUp(Vec2 point, int id = 0);
+    void touchCancel(Vec2 point, int id = 0);
+    // Down, one frame, up, one frame.
+    void tap(Vec2 point);
+    // Presses at the first point, moves along the path over `seconds`, releases at the last point.
+    void drag(const std::vector<Vec2>& path, double seconds);
+    void backKey(); // pressed and released
+    void tilt(const Acceleration& reading);
+    void enterBackground();
+    void enterForeground();
+
+    // Searches the running scene (and a transition's incoming scene).
+    Node* findNode(const std::string& name) const;
+    Vec2 worldPosition(const std::string& name) const;
+    // Visible on screen: the node and all its ancestors are visible.
+    bool isShown(const std::string& name) const;
+    // The class name of the running screen: the first child of the running scene.
+    std::string runningScreenName() const;
+    Node* runningScreen() const;
+
+    static std::string className(const Node& node);
+
+private:
+    Vec2 designToFrame(Vec2 designPoint) const;
+    void queueTouch(int kind, Vec2 point, int id);
+
+    std::shared_ptr<VirtualClock> clock_;
+    GLView* view_ = nullptr;
+};
+
+} // namespace engine
