@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite.
+#   --sanitize   also build and run everything under the address and undefined-behaviour sanitizers
+#   --long       also run the long soak and fuzz sessions
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sanitize=0
+export LOLLIPOP_LONG_TESTS=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    --long) export LOLLIPOP_LONG_TESTS=1 ;;
+    *) echo "unknown option: $arg" >&2; exit 2 ;;
+  esac
+done
+
+jobs="$(nproc)"
+scripts/setup.sh debug
+ctest --preset debug -j "$jobs" --timeout 600
+if ((sanitize)); then
+  scripts/setup.sh sanitize
+  ctest --preset sanitize -j "$jobs" --timeout 900
+fi
