@@ -96,6 +96,7 @@ void SdlMixerBackend::collectFinishedChannels() {
 }
 
 int SdlMixerBackend::channelOf(int id) {
+    collectFinishedChannels();
     auto it = effects_.find(id);
     return it == effects_.end() ? -1 : it->second.channel;
 }
