@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Math.h"
+
+#include <functional>
+
+namespace engine {
+class Node;
+}
+
+// Canned animations built from engine actions; times in seconds, distances in design units.
+class ActionHelper {
+public:
+    enum ShowDirection { kTop = 0, kBottom = 1, kLeft = 2, kRight = 3 };
+    using Done = std::function<void()>;
+    static int titleActionTag;
+
+    // The node waits `delay`, then calls `fn`; the call dies with the node.
+    static void delayFunc(float delay, engine::Node* node, std::function<void()> fn);
+
+    // From outside the visible area on side `dir` to `target` (parent space) with back-in-out easing.
+    static void showBackInOut(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    // The same with back-out, bounce-out, elastic-out (period 1.0) and elastic-in-out easing.
+    static void showBackOut(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    static void showBouce(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    static void showEaseElastic(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    static void show(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    // From outside a lower corner along a Bezier curve to `target`.
+    static void showBezier(engine::Node* node, engine::Vec2 target, int dir, Done done = nullptr, float duration = 1.0f);
+    // Out of the visible area on side `dir` with exponential-in easing; removed from its parent if `remove`.
+    static void hide(engine::Node* node, int dir, Done done = nullptr, bool remove = false, float duration = 1.0f);
+
+    static engine::ActionInterval* getScaleBtnAction();
+    static engine::ActionInterval* createUpDownPrompt();
+    static engine::ActionInterval* createRoteAction(float angle, float time);
+    static engine::ActionInterval* createShakeAction(float distance, float time);
+    static void runMoveHideAction(engine::Node* node, engine::Vec2 from, engine::Vec2 to, float time);
+    static void runBezierMoveHideAction(engine::Node* node, engine::Vec2 from, engine::Vec2 to, float time);
+    static void showTitle(engine::Node* node, int dir);
+
+    // The point just outside the visible area on side `dir`, keeping the other coordinate of `target`
+    // (both in the node's parent space).
+    static engine::Vec2 outsidePoint(engine::Node* node, engine::Vec2 target, int dir);
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace engine {
+class EventListener;
+class Node;
+} // namespace engine
+
+// The back key, offered to the registered handlers front-most first; the first that returns true takes the press.
+class KeyBackEvent {
+public:
+    static KeyBackEvent* getInstance();
+    static bool onBackFalag; // the current press has been handled
+
+    // `fn` is offered each press with the drawing priority of `node`, for as long as the node is in the scene.
+    void addBackEvent(std::function<bool()> fn, engine::Node* node);
+    void removeEvent(engine::Node* node);
+
+    // Forget the listeners (a new engine in tests); the next getInstance() registers again.
+    static void reset();
+
+private:
+    KeyBackEvent();
+    ~KeyBackEvent();
+    void forgetEndedListeners();
+    std::map<engine::Node*, std::vector<engine::EventListener*>> listeners_;
+};

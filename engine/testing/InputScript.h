@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class HeadlessDriver;
+
+// A small language of simulated input, one command a line ('#' starts a comment):
+//   wait SECONDS
+//   tap X Y | tap NODE
+//   drag X1 Y1 X2 Y2 SECONDS | drag NODE X Y SECONDS      (from the node's world position to X Y)
+//   back | tilt X Y Z | background | foreground
+//   screenshot NAME                                        (NAME.png in the output folder)
+//   expect screen CLASS | expect visible NODE | expect hidden NODE | expect exists NODE
+// Coordinates are design units, origin lower left.
+class InputScript {
+public:
+    struct Command {
+        int line = 0;
+        std::vector<std::string> words;
+    };
+
+    // Parses the text; on a syntax error returns nothing and sets `error` ("line N: ...").
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    static std::optional<InputScript> load(const std::string& path, std::string& error);
+
+    struct Result {
+        bool ok = true;
+        std::string message;        // the first unmet expectation or failure
+        std::vector<std::string> log; // one line per command run
+    };
+    // Runs every command; stops at the first unmet expectation. `screenshot` is called with the picture name and
+    // returns whether it could write it.
+    Result run(HeadlessDriver& driver, const std::function<bool(const std::string& name)>& screenshot) const;
+
+    const std::vector<Command>& commands() const { return commands_; }
+
+private:
+    std::vector<Command> commands_;
+};
+
+} // namespace engine
