@@ -4,8 +4,8 @@
 Each line of the list is:  OUTPUT  TEMPLATE  WxH  [hd] [key=value ...]
   OUTPUT    path under Resources/studio/, ending in .png (with alpha) or .jpg
   TEMPLATE  SVG template under assets/art/
-  WxH       output size in pixels (1 design unit = 1 pixel); must match the
-            aspect of the template's viewBox
+  WxH       output size in pixels (1 design unit = 1 pixel); its width-to-height
+            ratio must be that of the template's viewBox
   hd        also write the "_h" twin at twice the pixel size
   key=value fills {{key}} in the template; a value "@file.svg" is replaced by
             that file's text (itself filled with the same values)
@@ -23,54 +23,17 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the tools folder free of caches
+from picture_list import LIST, PictureError, hd_name, parse_params, read_list  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ART = os.path.join(ROOT, "assets", "art")
 OUT = os.path.join(ROOT, "Resources", "studio")
-LIST = os.path.join(ART, "pictures.txt")
 
 PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
 DEFAULTS = re.compile(r"<!--\s*params:(.*?)-->", re.S)
 VIEWBOX = re.compile(r'viewBox="\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)\s*"')
 JPEG_QUALITY = "3"  # ffmpeg -q:v scale, 2 (best) .. 31
-
-
-class PictureError(Exception):
-    pass
-
-
-def parse_params(tokens, where):
-    params = {}
-    for token in tokens:
-        key, sep, value = token.partition("=")
-        if not sep or not key:
-            raise PictureError(f"{where}: expected key=value, got '{token}'")
-        params[key] = value
-    return params
-
-
-def read_list(path):
-    """Return a list of jobs: dicts with out, template, width, height, hd, params."""
-    jobs = []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            where = f"{os.path.relpath(path, ROOT)}:{number}"
-            fields = line.split()
-            if len(fields) < 3:
-                raise PictureError(f"{where}: expected OUTPUT TEMPLATE WxH")
-            out, template, size, *rest = fields
-            match = re.fullmatch(r"(\d+)x(\d+)", size)
-            if not match:
-                raise PictureError(f"{where}: bad size '{size}'")
-            if not out.endswith((".png", ".jpg")):
-                raise PictureError(f"{where}: output must end in .png or .jpg")
-            hd = "hd" in rest
-            params = parse_params([t for t in rest if t != "hd"], where)
-            jobs.append(dict(out=out, template=template, width=int(match[1]),
-                             height=int(match[2]), hd=hd, params=params, where=where))
-    return jobs
 
 
 def fill(text, params, where, depth=0):
@@ -108,11 +71,6 @@ def expand(job):
         raise PictureError(f"{job['where']}: size {job['width']}x{job['height']} does not match "
                            f"the viewBox {vw:g}x{vh:g} of {job['template']}")
     return svg
-
-
-def hd_name(out):
-    stem, ext = os.path.splitext(out)
-    return f"{stem}_h{ext}"
 
 
 def run(command):
