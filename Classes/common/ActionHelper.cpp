@@ -109,7 +109,12 @@ ActionInterval* ActionHelper::getScaleBtnAction() {
 }
 
 ActionInterval* ActionHelper::createUpDownPrompt() {
-    return RepeatForever::create(Sequence::create({MoveBy::create(0.35f, {0, 10}), MoveBy::create(0.35f, {0, -10})}));
+    return createFloatForever(10, 0.35f);
+}
+
+ActionInterval* ActionHelper::createFloatForever(float distance, float time) {
+    return RepeatForever::create(
+        Sequence::create({MoveBy::create(time, {0, distance}), MoveBy::create(time, {0, -distance})}));
 }
 
 ActionInterval* ActionHelper::createRoteAction(float angle, float time) {

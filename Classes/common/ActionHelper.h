@@ -32,6 +32,8 @@ public:
 
     static engine::ActionInterval* getScaleBtnAction();
     static engine::ActionInterval* createUpDownPrompt();
+    // Forever: up `distance` in `time`, down again in `time`.
+    static engine::ActionInterval* createFloatForever(float distance, float time);
     static engine::ActionInterval* createRoteAction(float angle, float time);
     static engine::ActionInterval* createShakeAction(float distance, float time);
     static void runMoveHideAction(engine::Node* node, engine::Vec2 from, engine::Vec2 to, float time);

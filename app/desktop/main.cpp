@@ -1,13 +1,43 @@
-#include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
-#include "engine/scene/Scene.h"
+#include "CommandLine.h"
+#include "HeadlessRun.h"
+#include "WindowRun.h"
+#include "systemfunction/DesktopSystemPlatform.h"
 
-int main() {
-    using namespace engine;
-    Director* director = Director::getInstance();
-    director->setOpenGLView(NullView::create({640, 960}));
-    director->runWithScene(Scene::create());
-    for (int i = 0; i < 60; ++i) director->mainLoop(1.0f / 60);
-    Director::destroyInstance();
-    return 0;
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/SdlView.h"
+#include "engine/platform/ViewFactory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = CommandLine::parse(argc, argv, error);
+    if (!cl) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(CommandLine::usage(argv[0]).c_str(), stdout);
+        return 0;
+    }
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(cl->resourceFolder.empty() ? std::string(LOLLIPOP_RESOURCES) : cl->resourceFolder);
+    if (!cl->dataFolder.empty()) files.setWritablePath(cl->dataFolder);
+    if (!cl->picturesFolder.empty()) DesktopSystemPlatform::getInstance().setPicturesFolder(cl->picturesFolder);
+
+    // Headless runs report through their summary; keep the console to warnings.
+    if (cl->forceHeadless) {
+        engine::log::setMinimumLevel(engine::LogLevel::Warning);
+        return runHeadless(*cl);
+    }
+    engine::GLView* view = engine::createDefaultView(cl->frameSize, "lollipop");
+    if (!dynamic_cast<engine::SdlView*>(view)) { // no display here
+        engine::log::setMinimumLevel(engine::LogLevel::Warning);
+        return runHeadless(*cl);
+    }
+    return runWindow(*cl, view);
 }

@@ -1,0 +1,54 @@
+#include "AppDelegate.h"
+
+#include "AblumLayer.h"
+#include "AdLoadingLayerBase.h"
+#include "CMVisibleRect.h"
+#include "LoadingLayer.h"
+#include "SoundPlayer.h"
+#include "ads/AdsManager.h"
+#include "systemfunction/BelSystemFunction.h"
+
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdlib>
+
+using namespace engine;
+
+AppDelegate::AppDelegate(std::function<GLView*()> viewFactory) : viewFactory_(std::move(viewFactory)) {}
+
+GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8, 0}; }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    std::srand(static_cast<unsigned>(director->getClock().wallSeconds()));
+    if (!director->getOpenGLView() && viewFactory_) director->setOpenGLView(viewFactory_());
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    CMVisibleRect::setupVisibleRect(640, 960);
+    AdsManager::getInstance()->preloadAllAds();
+    BelSystemFunction().cacheMoreGame();
+    FileUtils::getInstance().setSearchPaths({"studio/"});
+    AblumLayer::mailTitle = "Plimsy";
+    AblumLayer::mailcontent =
+        "Something sweet is highly appreciated these days. Any else is better than candy? No\xEF\xBC\x8C Let's make the "
+        "sweetest lollipop candy in the world. Come to join me.";
+
+    Scene* scene = Scene::create();
+    if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
+    director->runWithScene(scene);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    SoundPlayer::getInstance()->pauseBackGroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    if (!AdsManager::getInstance()->isFullScreenShowing()) AdLoadingLayerBase::scheduleInterludeOnRunningScene();
+    SoundPlayer::getInstance()->resumeBackGroundMusic();
+}

@@ -1,0 +1,71 @@
+#include "BaseHomeLayer.h"
+
+#include "ActionHelper.h"
+#include "AdLoadingLayerBase.h"
+#include "MyDialog.h"
+#include "SoundPlayer.h"
+#include "StudioLayer.h"
+#include "ads/AdsManager.h"
+#include "systemfunction/BelSystemFunction.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/Transitions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/ui/Widget.h"
+
+#ifndef LOLLIPOP_PRIVACY_URL
+#define LOLLIPOP_PRIVACY_URL "https://example.com/privacy"
+#endif
+
+using namespace engine;
+
+namespace {
+constexpr ADS_TYPE kBannerAd = kTypeBannerAds;
+}
+
+BaseHomeLayer::BaseHomeLayer() : privacyAddress(LOLLIPOP_PRIVACY_URL) { flyInButtons.clear(); }
+
+void BaseHomeLayer::touchEnd(ui::Widget* widget) {
+    const std::string& name = widget->getName();
+    if (name == "btn_play") playClick();
+    else if (name == "btn_privacy") BelSystemFunction().openUrl(privacyAddress);
+    else if (name == "btn_more") BelSystemFunction().showMoreGame();
+}
+
+void BaseHomeLayer::playClick() {
+    if (studioLayer) studioLayer->setIsChange(true); // play cannot be pressed twice
+    std::string next = nextLayerName;
+    std::string sound = startSound;
+    AdLoadingLayerBase::loadingDoneCallback = [next, sound] {
+        AdLoadingLayerBase::loadingDoneCallback = nullptr;
+        auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(next));
+        SoundPlayer::getInstance()->playEffect(sound);
+        if (screen) {
+            Scene* scene = Scene::create();
+            scene->addChild(screen);
+            Director::getInstance()->replaceScene(TransitionFade::create(0.8f, scene, Color3B::white()));
+        }
+        AdsManager::getInstance()->showAds(kBannerAd);
+    };
+    showAdsCallBack();
+}
+
+void BaseHomeLayer::showAdsCallBack() {
+    AdLoadingLayerBase::showInterlude();
+    AdsManager::getInstance()->showAds(kBannerAd);
+}
+
+bool BaseHomeLayer::onBack() {
+    MyDialog* dialog = MyDialog::create("Are you sure you want to exit this game?", MyDialog::twoBtnPath);
+    Scene* scene = getScene();
+    if (!dialog || !scene) return true;
+    dialog->callback = [this](MyDialog*, int result) {
+        if (result != 0) return;
+        Director* director = Director::getInstance();
+        director->getEventDispatcher()->setEnabled(false);
+        AdsManager::getInstance()->destroy();
+        ActionHelper::delayFunc(0.5f, this, [director] { director->end(); });
+    };
+    scene->addChild(dialog, MyDialog::kDialogZOrder);
+    return true;
+}

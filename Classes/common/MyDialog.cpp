@@ -1,0 +1,83 @@
+#include "MyDialog.h"
+
+#include "KeyBackEvent.h"
+
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+
+using namespace engine;
+
+std::string MyDialog::oneBtnPath = "popLayer/pop_ok.csb";
+std::string MyDialog::twoBtnPath = "popLayer/pop_yesno.csb";
+std::string MyDialog::yesName = "btn_yes";
+std::string MyDialog::noName = "btn_no";
+std::string MyDialog::okName = "btn_ok";
+std::string MyDialog::closeName = "btn_close";
+std::string MyDialog::lableName = "pop_Text";
+std::string MyDialog::bgName = "popup_bg";
+
+MyDialog* MyDialog::create(const std::string& text, const std::string& file) {
+    auto* dialog = new (std::nothrow) MyDialog();
+    if (!dialog || !dialog->init() || !dialog->initWithFile(file)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    dialog->setLocalZOrder(kDialogZOrder);
+    dialog->text = text;
+    if (auto* label = dialog->getNodeByName<ui::Text>(lableName)) label->setString(text);
+    dialog->background = dialog->getNodeByName(bgName);
+    return dialog;
+}
+
+void MyDialog::onEnterTransitionDidFinish() {
+    StudioLayer::onEnterTransitionDidFinish(); // wires the buttons and unlocks
+    setIsChange(true);
+    KeyBackEvent::getInstance()->addBackEvent([this] { return onBack(); }, this);
+    show();
+}
+
+void MyDialog::show() {
+    playNodeSound("showAudio");
+    if (!getAction()) {
+        setIsChange(false); // a file without animations is usable at once
+        return;
+    }
+    playAction("in", [this] { setIsChange(false); });
+}
+
+void MyDialog::clickBtn(ui::Widget* widget) {
+    const std::string& name = widget->getName();
+    if (name == okName || name == yesName) result = 0;
+    else if (name == noName || name == closeName) result = 1;
+    else if (result == -1) return; // the background and other widgets decide nothing
+    setIsChange(true);
+    dismiss();
+}
+
+void MyDialog::dismiss() {
+    auto finish = [this] {
+        setIsChange(false);
+        retain(); // alive for the callback after it leaves its parent
+        removeFromParent();
+        if (callback) {
+            auto done = callback;
+            done(this, result);
+        }
+        release();
+    };
+    if (!getAction()) {
+        finish();
+        return;
+    }
+    playAction("out", finish);
+}
+
+bool MyDialog::onBack() {
+    if (!getIsChange()) {
+        result = 1;
+        setIsChange(true);
+        dismiss();
+    }
+    return true;
+}

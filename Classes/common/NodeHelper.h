@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+class Node;
+}
+
+class NodeHelper {
+public:
+    // Scales a background so it covers the visible area: first to the visible height when it is lower, then to
+    // the visible width when it is narrower (the second scale replaces the first). Null is ignored.
+    static void coverVisibleArea(engine::Node* background);
+    // Takes the node off its parent and adds it to `newParent` at the same world position of its anchor point;
+    // scale and rotation are not converted.
+    static void reAddNode(engine::Node* node, engine::Node* newParent);
+};

@@ -1,0 +1,36 @@
+#include "Orv_adLoadingLayer.h"
+
+#include "ActionHelper.h"
+#include "NodeHelper.h"
+#include "StudioLayer.h"
+
+
+using namespace engine;
+
+Orv_adLoadingLayer* Orv_adLoadingLayer::create() {
+    auto* layer = new (std::nothrow) Orv_adLoadingLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool Orv_adLoadingLayer::init() {
+    if (!AdLoadingLayerBase::init()) return false;
+    setLoadingMinTime(0);
+    setLoadingMaxTime(3.0f);
+    look = StudioLayer::create("loading_android/LoadingScene.csb");
+    if (!look) return true;
+    addChild(look);
+    NodeHelper::coverVisibleArea(look->getNodeByName("bg"));
+    // The last treat of each group bobs, the groups 0.4 s apart.
+    float delay = 0;
+    for (const char* name : {"donut2", "BBQ2", "cupcake2"}) {
+        if (Node* treat = look->getNodeByName(name))
+            ActionHelper::delayFunc(delay, treat, [treat] { treat->runAction(ActionHelper::createFloatForever(10, 0.9f)); });
+        delay += 0.4f;
+    }
+    return true;
+}

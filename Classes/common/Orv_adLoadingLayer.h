@@ -1,0 +1,17 @@
+#pragma once
+#include "AdLoadingLayerBase.h"
+
+class StudioLayer;
+
+// The game's ad interlude: dressed in the loading screen's scene file with its treats bobbing; waits at most 3 s.
+class Orv_adLoadingLayer : public AdLoadingLayerBase {
+public:
+    static Orv_adLoadingLayer* create();
+
+protected:
+    Orv_adLoadingLayer() = default;
+    bool init() override;
+
+private:
+    StudioLayer* look = nullptr;
+};

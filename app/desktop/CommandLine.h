@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/base/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the desktop program was asked to do.
+struct CommandLine {
+    engine::Size frameSize{640, 1136};
+    bool frameSizeGiven = false;
+    bool forceHeadless = false;
+    std::string dataFolder;       // the writable folder; default: the XDG data folder
+    std::string picturesFolder;   // the public picture folder; default: the XDG pictures folder
+    std::string resourceFolder;   // the packaged resources; default: the build's resource folder
+    std::string outputFolder = "lollipop-run";
+    std::string scriptFile;
+    std::string screenshotFile;   // a picture of the last frame, headless
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    double soakSeconds = 0;       // random input for this long, headless
+    double runSeconds = 0;        // headless: how long to play when no script is given (0 = the built-in tour)
+    bool video = true;
+    bool help = false;
+
+    // Parses argv; on a bad argument returns nothing and sets `error`.
+    static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
+    static std::string usage(const std::string& program);
+};

@@ -1,0 +1,156 @@
+#include "HeadlessRun.h"
+
+#include "AppDelegate.h"
+#include "CommandLine.h"
+#include "Soak.h"
+#include "Tour.h"
+#include "systemfunction/ProcessLauncher.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingBackend.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/testing/HeadlessDriver.h"
+#include "engine/testing/InputScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+// Every 4th frame: a 15 frames-per-second video.
+constexpr int kVideoFrameStep = 4;
+
+struct ScreenVisit {
+    std::string screen;
+    double at = 0;
+};
+
+bool ffmpegAvailable() {
+    return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}).has_value();
+}
+
+bool encodeVideo(const std::string& framesFolder, const std::string& videoPath) {
+    auto result = ProcessLauncher::current().runAndRead(
+        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-framerate", "15", "-i", framesFolder + "/%05d.jpg",
+         "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", videoPath});
+    return result.has_value();
+}
+
+} // namespace
+
+int runHeadless(const CommandLine& cl) {
+    HeadlessDriver::Options options;
+    options.frameSize = cl.frameSize;
+    options.rendering = true;
+    options.seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    HeadlessDriver driver(options);
+    RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path out = fs::absolute(cl.outputFolder, ec);
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out)) {
+        std::fprintf(stderr, "cannot make the output folder %s\n", out.c_str());
+        return 2;
+    }
+
+    bool video = cl.video && ffmpegAvailable();
+    fs::path framesFolder = out / "frames";
+    if (video) {
+        fs::remove_all(framesFolder, ec);
+        fs::create_directories(framesFolder, ec);
+    }
+
+    std::vector<ScreenVisit> visits;
+    int frameNumber = 0, videoFrames = 0;
+    driver.setFrameObserver([&] {
+        std::string screen = driver.runningScreenName();
+        if (!screen.empty() && (visits.empty() || visits.back().screen != screen)) visits.push_back({screen, driver.now()});
+        if (video && frameNumber++ % kVideoFrameStep == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%05d.jpg", videoFrames++);
+            driver.screenshot((framesFolder / name).string());
+        }
+    });
+
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    driver.step();
+
+    std::vector<std::string> screenshots;
+    auto screenshot = [&](const std::string& name) {
+        std::string path = (out / (name + ".png")).string();
+        if (!driver.screenshot(path)) return false;
+        screenshots.push_back(name + ".png");
+        return true;
+    };
+
+    InputScript::Result result;
+    std::string what;
+    if (cl.soakSeconds > 0) {
+        what = "soak";
+        result = runSoak(driver, cl.soakSeconds, options.seed);
+    } else {
+        std::string error;
+        std::optional<InputScript> script;
+        if (!cl.scriptFile.empty()) {
+            what = "script " + cl.scriptFile;
+            script = InputScript::load(cl.scriptFile, error);
+        } else if (cl.runSeconds > 0) {
+            what = "play";
+            script = InputScript::parse("wait " + std::to_string(cl.runSeconds), error);
+        } else {
+            what = "tour";
+            script = InputScript::parse(kTourScript, error);
+        }
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        result = script->run(driver, screenshot);
+    }
+    if (!cl.screenshotFile.empty() && !driver.screenshot(fs::absolute(cl.screenshotFile, ec).string())) {
+        result.ok = false;
+        result.message = "could not write " + cl.screenshotFile;
+    }
+
+    driver.setFrameObserver(nullptr);
+    bool videoWritten = false;
+    if (video) {
+        videoWritten = videoFrames > 0 && encodeVideo(framesFolder.string(), (out / "run.mp4").string());
+        fs::remove_all(framesFolder, ec);
+    }
+
+    nlohmann::json summary;
+    summary["run"] = what;
+    summary["ok"] = result.ok;
+    if (!result.ok) summary["failure"] = result.message;
+    summary["frameSize"] = {cl.frameSize.width, cl.frameSize.height};
+    summary["seed"] = options.seed;
+    summary["seconds"] = driver.now();
+    summary["frames"] = Director::getInstance()->getTotalFrames();
+    summary["screens"] = nlohmann::json::array();
+    for (const auto& v : visits) summary["screens"].push_back({{"screen", v.screen}, {"at", v.at}});
+    summary["screenshots"] = screenshots;
+    summary["commands"] = result.log;
+    summary["effects"] = audio.effectsPlayed();
+    summary["music"] = audio.musicPlayed();
+    summary["video"] = videoWritten ? "run.mp4" : "";
+    summary["ended"] = Director::getInstance()->hasEnded();
+    FileUtils::writeText((out / "summary.json").string(), summary.dump(2) + "\n");
+
+    std::printf("headless %s: %s; %zu screenshots%s in %s\n", what.c_str(), result.ok ? "ok" : "FAILED",
+                screenshots.size(), videoWritten ? " and a video" : "", out.c_str());
+    if (!result.ok) {
+        std::fprintf(stderr, "%s\n", result.message.c_str());
+        return 1;
+    }
+    return 0;
+}
