@@ -1,0 +1,6 @@
+#include "NoAdsProvider.h"
+
+NoAdsProvider& NoAdsProvider::getInstance() {
+    static NoAdsProvider instance;
+    return instance;
+}

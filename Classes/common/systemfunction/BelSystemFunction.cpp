@@ -1,0 +1,86 @@
+#include "BelSystemFunction.h"
+
+#include "SystemPlatform.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+namespace {
+constexpr const char* kTag = "album";
+
+std::int64_t millisecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The album folder name stays inside the picture folder.
+bool isPlainFolderName(const std::string& folder) {
+    if (!folder.empty() && folder.front() == '/') return false;
+    for (const auto& part : std::filesystem::path(folder))
+        if (part == "..") return false;
+    return true;
+}
+
+// "<folder>/<milliseconds>.jpg", moved on by a millisecond while that name is taken. (Written as a 64-bit number:
+// a "%ld" of the time would wrap where long has 32 bits.)
+std::string freeAlbumName(const std::string& folder) {
+    std::int64_t stamp = millisecondsNow();
+    std::string path;
+    do {
+        path = folder + "/" + std::to_string(stamp++) + ".jpg";
+    } while (engine::FileUtils::fileExistsAt(path));
+    return path;
+}
+} // namespace
+
+void BelSystemFunction::cacheMoreGame() { SystemPlatform::current().cacheMoreGame(); }
+
+void BelSystemFunction::showMoreGame() { SystemPlatform::current().showMoreGame(); }
+
+int BelSystemFunction::listAssetFiles(const std::string& dir) { return SystemPlatform::current().listAssetFiles(dir); }
+
+std::string BelSystemFunction::getSDCardPath() { return SystemPlatform::current().getSDCardPath(); }
+
+void BelSystemFunction::refreshDCIM(const std::string& path) { SystemPlatform::current().refreshDCIM(path); }
+
+void BelSystemFunction::sendEmailAndFilePic(const std::string& subject, const std::string& body,
+                                            const std::string& file) {
+    SystemPlatform::current().sendEmailAndFilePic(subject, body, file);
+}
+
+void BelSystemFunction::openUrl(const std::string& url) { SystemPlatform::current().openUrl(url); }
+
+void BelSystemFunction::saveToAlbum(engine::Image* image, std::function<void(bool success)> done,
+                                    const std::string& folder) {
+    auto answer = [&done](bool success) {
+        if (done) done(success);
+    };
+    const std::string pictures = getSDCardPath();
+    if (pictures.empty()) {
+        engine::log::error(kTag, "no public picture folder; the picture was not saved");
+        return answer(false);
+    }
+    if (!isPlainFolderName(folder)) {
+        engine::log::error(kTag, "album folder outside the picture folder refused: " + folder);
+        return answer(false);
+    }
+    if (!image || image->isEmpty()) {
+        engine::log::error(kTag, "no picture to save");
+        return answer(false);
+    }
+    const std::string albumFolder = pictures + "/" + folder;
+    if (!engine::FileUtils::createDirectories(albumFolder)) {
+        engine::log::error(kTag, "could not make the folder " + albumFolder);
+        return answer(false);
+    }
+    const std::string path = freeAlbumName(albumFolder);
+    const bool written = image->saveToFile(path); // JPEG from the extension: RGB, through a temporary file
+    if (!written) engine::log::error(kTag, "could not write " + path);
+    answer(written);
+    refreshDCIM(path);
+}

@@ -1,0 +1,120 @@
+#include "DesktopSystemPlatform.h"
+
+#include "ProcessLauncher.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kTag = "platform";
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool startsWithNoCase(const std::string& text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+// A packaged folder name stays inside the packaged folder.
+bool isInsidePackage(const std::string& dir) {
+    if (!dir.empty() && dir.front() == '/') return false;
+    for (const auto& part : fs::path(dir))
+        if (part == "..") return false;
+    return true;
+}
+} // namespace
+
+DesktopSystemPlatform& DesktopSystemPlatform::getInstance() {
+    static DesktopSystemPlatform instance;
+    return instance;
+}
+
+void DesktopSystemPlatform::cacheMoreGame() { engine::log::debug(kTag, "no more-games page on the desktop"); }
+
+void DesktopSystemPlatform::showMoreGame() { engine::log::info(kTag, "no more-games page on the desktop"); }
+
+int DesktopSystemPlatform::listAssetFiles(const std::string& dir) {
+    if (!isInsidePackage(dir)) {
+        engine::log::warn(kTag, "not a packaged folder: " + dir);
+        return 0;
+    }
+    const std::string folder = engine::FileUtils::getInstance().getResourceRoot() + "studio/" + dir;
+    std::error_code ec;
+    int count = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) ++count;
+    return count;
+}
+
+std::string DesktopSystemPlatform::getSDCardPath() {
+    if (!picturesFolder_.empty()) return picturesFolder_;
+    if (const char* fromEnvironment = std::getenv(kPicturesFolderVariable); fromEnvironment && *fromEnvironment)
+        return withoutTrailingSlashes(fromEnvironment);
+    if (!foundFolder_) foundFolder_ = findPicturesFolder();
+    return *foundFolder_;
+}
+
+std::string DesktopSystemPlatform::findPicturesFolder() const {
+    const char* homeVariable = std::getenv("HOME");
+    const std::string home = homeVariable ? withoutTrailingSlashes(homeVariable) : std::string();
+    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"})) {
+        std::string folder = *answer;
+        while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+        folder = withoutTrailingSlashes(folder);
+        // xdg-user-dir answers the home folder itself when no pictures folder is configured.
+        if (!folder.empty() && folder.front() == '/' && folder != home) return folder;
+    }
+    if (home.empty()) {
+        engine::log::error(kTag, "no pictures folder: HOME is not set");
+        return {};
+    }
+    return home + "/Pictures";
+}
+
+void DesktopSystemPlatform::setPicturesFolder(const std::string& folder) {
+    picturesFolder_ = withoutTrailingSlashes(folder);
+    foundFolder_.reset();
+}
+
+void DesktopSystemPlatform::refreshDCIM(const std::string& path) {
+    engine::log::debug(kTag, "no gallery to refresh for " + path);
+}
+
+void DesktopSystemPlatform::sendEmailAndFilePic(const std::string& subject, const std::string& body,
+                                                const std::string& file) {
+    std::vector<std::string> arguments{"xdg-email", "--subject", subject, "--body", body};
+    if (!file.empty()) {
+        arguments.push_back("--attach");
+        arguments.push_back(file);
+    }
+    if (!ProcessLauncher::current().launchDetached(arguments))
+        engine::log::error(kTag, "could not open the mail composer");
+}
+
+bool DesktopSystemPlatform::isWebAddress(const std::string& url) {
+    for (std::string_view scheme : {"http://", "https://"})
+        if (startsWithNoCase(url, scheme) && url.size() > scheme.size()) return true;
+    return false;
+}
+
+void DesktopSystemPlatform::openUrl(const std::string& url) {
+    if (!isWebAddress(url)) {
+        engine::log::warn(kTag, "not opened, only http and https addresses are: \"" + url + "\"");
+        return;
+    }
+    if (!ProcessLauncher::current().launchDetached({"xdg-open", url}))
+        engine::log::error(kTag, "could not open " + url);
+}

@@ -1,0 +1,5 @@
+#include "FileUtility.h"
+
+#include "BelSystemFunction.h"
+
+std::string FileUtility::getStoragePath() { return BelSystemFunction().getSDCardPath(); }

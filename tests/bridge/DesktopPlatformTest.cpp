@@ -1,0 +1,145 @@
+#include "GameFixture.h"
+#include "LogLines.h"
+#include "RecordingLauncher.h"
+
+#include "common/systemfunction/BelSystemFunction.h"
+#include "common/systemfunction/DesktopSystemPlatform.h"
+#include "common/systemfunction/FileUtility.h"
+
+#include "engine/platform/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+// Sets an environment variable for the life of the object and puts the old value back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class DesktopPlatformTest : public GameFixture {
+protected:
+    void TearDown() override {
+        DesktopSystemPlatform::getInstance().setPicturesFolder("");
+        GameFixture::TearDown();
+    }
+    RecordingLauncher launcher;
+    BelSystemFunction system;
+};
+
+} // namespace
+
+TEST_F(DesktopPlatformTest, OnlyWebAddressesAreOpenedEachAsOneArgument) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"http://example.org/privacy.html", true},
+        {"https://example.org/privacy", true},
+        {"HTTPS://EXAMPLE.ORG/", true},
+        {"http://x; rm -rf ~", true}, // one argument to xdg-open, never seen by a shell
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"", false},
+        {"http://", false},
+        {" http://example.org", false},
+        {"--help", false},
+        {"httpx://example.org", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        launcher.launched.clear();
+        LogLines log;
+        system.openUrl(c.url);
+        if (c.opened) {
+            EXPECT_EQ(launcher.launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}}));
+        } else {
+            EXPECT_TRUE(launcher.launched.empty());
+            EXPECT_TRUE(log.contains("not opened")) << "a refused address leaves a log line";
+        }
+    }
+}
+
+TEST_F(DesktopPlatformTest, MailIsComposedWithTheDesktopMailToolFromAnArgumentList) {
+    const std::string body = "Any else is better than candy? No\xEF\xBC\x8C \"quoted\" $(reboot) `id`";
+    system.sendEmailAndFilePic("Plimsy", body, "/tmp/share/1700000000000.png");
+    system.sendEmailAndFilePic("Plimsy", "no picture", "");
+    EXPECT_EQ(launcher.launched,
+              (std::vector<std::vector<std::string>>{
+                  {"xdg-email", "--subject", "Plimsy", "--body", body, "--attach", "/tmp/share/1700000000000.png"},
+                  {"xdg-email", "--subject", "Plimsy", "--body", "no picture"}}));
+}
+
+TEST_F(DesktopPlatformTest, MailToolThatCannotStartIsLogged) {
+    launcher.launchSucceeds = false;
+    LogLines log;
+    system.sendEmailAndFilePic("Plimsy", "body", "/tmp/a.png");
+    EXPECT_TRUE(log.contains("could not open the mail composer"));
+}
+
+TEST_F(DesktopPlatformTest, PictureFolderComesFromTheSetterTheEnvironmentOrTheUsersFolders) {
+    ScopedEnvironment home("HOME", "/home/tester");
+    struct Case {
+        const char* name;
+        std::string setter;
+        const char* environment;
+        std::optional<std::string> xdgAnswer;
+        std::string expected;
+        bool asksXdg;
+    };
+    const std::vector<Case> cases = {
+        {"setter wins", "/data/pictures/", "/env/pictures", std::string("/home/tester/Bilder\n"), "/data/pictures",
+         false},
+        {"environment", "", "/env/pictures/", std::string("/home/tester/Bilder\n"), "/env/pictures", false},
+        {"xdg folder", "", nullptr, std::string("/home/tester/Bilder\n"), "/home/tester/Bilder", true},
+        {"xdg answers home", "", nullptr, std::string("/home/tester\n"), "/home/tester/Pictures", true},
+        {"xdg missing", "", nullptr, std::nullopt, "/home/tester/Pictures", true},
+        {"xdg answers nonsense", "", nullptr, std::string("relative\n"), "/home/tester/Pictures", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment(DesktopSystemPlatform::kPicturesFolderVariable, c.environment);
+        DesktopSystemPlatform::getInstance().setPicturesFolder(c.setter);
+        launcher.ran.clear();
+        launcher.output = c.xdgAnswer;
+        EXPECT_EQ(system.getSDCardPath(), c.expected);
+        EXPECT_EQ(FileUtility::getStoragePath(), c.expected);
+        if (c.asksXdg)
+            EXPECT_EQ(launcher.ran, (std::vector<std::vector<std::string>>{{"xdg-user-dir", "PICTURES"}}))
+                << "asked once, then remembered";
+        else
+            EXPECT_TRUE(launcher.ran.empty());
+    }
+}
+
+TEST_F(DesktopPlatformTest, PackagedFolderCountIsTheFilesOfTheResourceFolder) {
+    const std::string root = temporaryFolder() + "resources/";
+    FileUtils::getInstance().setResourceRoot(root);
+    for (const char* file : {"coating0.png", "coating1.png", "coating2.png"})
+        ASSERT_TRUE(FileUtils::writeText(root + "studio/PNG/icon/coating/" + file, "png"));
+    ASSERT_TRUE(FileUtils::createDirectories(root + "studio/PNG/icon/coating/folder"));
+    ASSERT_TRUE(FileUtils::writeText(root + "studio/secret.txt", "x"));
+
+    EXPECT_EQ(system.listAssetFiles("PNG/icon/coating"), 3) << "folders are not files";
+    EXPECT_EQ(system.listAssetFiles("PNG/icon/missing"), 0);
+    EXPECT_EQ(system.listAssetFiles("PNG/icon/coating/../.."), 0) << "a name leaving the packaged folder";
+    EXPECT_EQ(system.listAssetFiles(root + "studio"), 0) << "a full path";
+}

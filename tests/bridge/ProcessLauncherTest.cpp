@@ -1,0 +1,51 @@
+#include "LogLines.h"
+
+#include "common/systemfunction/ProcessLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+// These run real programs of the system (echo, true, false, touch) through the real launcher.
+
+TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreWithNoShell) {
+    auto output = ProcessLauncher::current().runAndRead({"echo", "x; rm -rf /nonexistent $(id) `id` *"});
+    ASSERT_TRUE(output);
+    EXPECT_EQ(*output, "x; rm -rf /nonexistent $(id) `id` *\n");
+}
+
+TEST(ProcessLauncher, FailedOrMissingProgramsGiveNoOutput) {
+    LogLines log;
+    EXPECT_FALSE(ProcessLauncher::current().runAndRead({"false"}));
+    EXPECT_FALSE(ProcessLauncher::current().runAndRead({"no-such-program-for-the-lollipop-tests"}));
+    EXPECT_FALSE(ProcessLauncher::current().runAndRead({}));
+}
+
+TEST(ProcessLauncher, DetachedProgramRunsAndLeavesNoChildBehind) {
+    const auto marker = std::filesystem::temp_directory_path() /
+                        ("lollipop-launch-" + std::to_string(::getpid()));
+    std::filesystem::remove(marker);
+    ASSERT_TRUE(ProcessLauncher::current().launchDetached({"touch", marker.string()}));
+
+    // Nothing to reap: the program is not a child of this process.
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    std::filesystem::remove(marker);
+}
+
+TEST(ProcessLauncher, DetachedLaunchOfAMissingProgramIsAFailure) {
+    LogLines log;
+    EXPECT_FALSE(ProcessLauncher::current().launchDetached({"no-such-program-for-the-lollipop-tests"}));
+    EXPECT_TRUE(log.contains("could not run no-such-program-for-the-lollipop-tests"));
+    EXPECT_FALSE(ProcessLauncher::current().launchDetached({}));
+}

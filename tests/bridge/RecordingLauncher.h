@@ -1,0 +1,27 @@
+#pragma once
+#include "common/systemfunction/ProcessLauncher.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Stands in for the real program runner while alive: records every argument list, runs nothing.
+class RecordingLauncher final : public ProcessLauncher {
+public:
+    RecordingLauncher() { ProcessLauncher::use(this); }
+    ~RecordingLauncher() override { ProcessLauncher::use(nullptr); }
+
+    bool launchDetached(const std::vector<std::string>& arguments) override {
+        launched.push_back(arguments);
+        return launchSucceeds;
+    }
+    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
+        ran.push_back(arguments);
+        return output;
+    }
+
+    std::vector<std::vector<std::string>> launched;
+    std::vector<std::vector<std::string>> ran;
+    bool launchSucceeds = true;
+    std::optional<std::string> output; // what runAndRead answers
+};
