@@ -1,0 +1,259 @@
+#include "engine/scene/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/scene/Sprite.h"
+
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "render texture";
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return all && std::strstr(all, name) != nullptr;
+}
+
+// Frame buffer pixels are premultiplied (everything is drawn premultiplied); pictures are straight.
+void unpremultiply(Image& image) {
+    std::uint8_t* p = image.getData();
+    for (std::size_t i = 0; i + 3 < image.getDataLength(); i += 4) {
+        unsigned a = p[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) p[i + c] = static_cast<std::uint8_t>(std::min(255u, (p[i + c] * 255u + a / 2) / a));
+    }
+}
+
+struct BindingGuard {
+    GLint framebuffer = 0, renderbuffer = 0, texture = 0;
+    BindingGuard() {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    }
+    ~BindingGuard() {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    }
+};
+} // namespace
+
+RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
+    auto* rt = new (std::nothrow) RenderTexture();
+    if (rt && rt->initWithSize(pixelsWide, pixelsHigh)) {
+        rt->autorelease();
+        return rt;
+    }
+    delete rt;
+    return nullptr;
+}
+
+Renderer* RenderTexture::renderer() {
+    Director* director = Director::getInstanceIfExists();
+    return director ? director->getRenderer() : nullptr;
+}
+
+bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {
+    if (!Node::init()) return false;
+    if (pixelsWide <= 0 || pixelsHigh <= 0) {
+        log::warn(kTag, "size must be positive: " + std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh));
+        return false;
+    }
+    pixelsWide_ = pixelsWide;
+    pixelsHigh_ = pixelsHigh;
+    drawArea_ = {0, 0, static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)};
+    if (renderer()) {
+        if (!createFramebuffer()) return false;
+    } else {
+        // No GL: a transparent picture of the right size keeps sprites and sizes as they would be.
+        std::vector<std::uint8_t> clear(static_cast<std::size_t>(pixelsWide) * pixelsHigh * 4, 0);
+        texture_ = Texture2D::createWithData(clear.data(), pixelsWide, pixelsHigh, true);
+        if (!texture_) return false;
+    }
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    if (!sprite_) return false;
+    sprite_->setFlippedY(true);
+    sprite_->setPosition(pixelsWide * 0.5f, pixelsHigh * 0.5f);
+    setContentSize({static_cast<float>(pixelsWide), static_cast<float>(pixelsHigh)});
+    return true;
+}
+
+bool RenderTexture::createFramebuffer() {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (pixelsWide_ > maxSize || pixelsHigh_ > maxSize) {
+        log::warn(kTag, "size beyond the GL limit of " + std::to_string(maxSize));
+        return false;
+    }
+    context_ = glcontext::current();
+    GLuint textureName = 0;
+    {
+        BindingGuard guard;
+        glGenTextures(1, &textureName);
+        glBindTexture(GL_TEXTURE_2D, textureName);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
+        glGenRenderbuffers(1, &depthStencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+        if (hasExtension("GL_OES_packed_depth_stencil")) {
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, pixelsWide_, pixelsHigh_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+        } else {
+            // Without the packed format: separate depth and stencil buffers.
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, pixelsWide_, pixelsHigh_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+            glGenRenderbuffers(1, &stencilOnly_);
+            glBindRenderbuffer(GL_RENDERBUFFER, stencilOnly_);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, pixelsWide_, pixelsHigh_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencilOnly_);
+        }
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, pixelsWide_, pixelsHigh_);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilMask(0xFF);
+            glDepthMask(GL_TRUE);
+            glClearColor(0, 0, 0, 0);
+            glClearStencil(0);
+            glClearDepthf(1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        } else {
+            log::error(kTag, "frame buffer incomplete (status " + std::to_string(status) + ")");
+        }
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            glDeleteTextures(1, &textureName);
+            releaseFramebuffer();
+            return false;
+        }
+    }
+    if (Renderer* r = renderer()) r->resetStateCache();
+    texture_ = Texture2D::createWithGLName(textureName, pixelsWide_, pixelsHigh_, true, true);
+    return texture_ != nullptr;
+}
+
+void RenderTexture::releaseFramebuffer() {
+    if (glcontext::isCurrent(context_)) {
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+        if (stencilOnly_) glDeleteRenderbuffers(1, &stencilOnly_);
+    }
+    framebuffer_ = depthStencil_ = stencilOnly_ = 0;
+}
+
+RenderTexture::~RenderTexture() {
+    if (beginDepth_ > 0) log::warn(kTag, "destroyed between begin and end");
+    releaseFramebuffer();
+}
+
+void RenderTexture::begin() {
+    Renderer* r = renderer();
+    ++beginDepth_;
+    if (!r || !framebuffer_) return;
+    Renderer::RenderTarget target;
+    target.framebuffer = framebuffer_;
+    target.viewport = {0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)};
+    target.projection = Mat4::orthographic(drawArea_.getMinX(), drawArea_.getMaxX(), drawArea_.getMinY(),
+                                           drawArea_.getMaxY(), -1024, 1024);
+    r->pushRenderTarget(target);
+    ClippingNode::beginTargetScope(*r);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, 1, 0); }
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
+    begin();
+    if (Renderer* renderer = RenderTexture::renderer(); renderer && framebuffer_)
+        renderer->addClear(kClearColor | kClearDepth | kClearStencil, {r, g, b, a}, depth, stencil);
+}
+
+void RenderTexture::end() {
+    if (beginDepth_ <= 0) {
+        log::warn(kTag, "end without begin; ignored");
+        return;
+    }
+    --beginDepth_;
+    Renderer* r = renderer();
+    if (!r || !framebuffer_) return;
+    ClippingNode::endTargetScope(*r);
+    r->popRenderTarget();
+    // The queued commands name this frame buffer: keep it until they have run, even if nothing else holds us.
+    r->addCustomCommand([keep = RefPtr<RenderTexture>(this)](Renderer&) {});
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+Image* RenderTexture::newImage() {
+    Renderer* r = renderer();
+    if (!r || !framebuffer_) return Image::createBlank(pixelsWide_, pixelsHigh_);
+    if (beginDepth_ > 0) log::warn(kTag, "picture read between begin and end: what is drawn so far");
+    r->flush();
+    Image* image = nullptr;
+    {
+        BindingGuard guard;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        image = Renderer::readPixels({0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)});
+    }
+    r->resetStateCache();
+    if (image) unpremultiply(*image);
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& path, bool keepAlpha) {
+    if (path.empty()) {
+        log::warn(kTag, "saveToFile needs a file name");
+        return false;
+    }
+    std::string fullPath = path.front() == '/' ? path : FileUtils::getInstance().getWritablePath() + path;
+    Image* image = newImage();
+    if (!image) {
+        log::warn(kTag, "nothing to save to " + fullPath);
+        return false;
+    }
+    if (!keepAlpha) {
+        // Opaque, as if the picture lay on black.
+        std::uint8_t* p = image->getData();
+        for (std::size_t i = 0; i + 3 < image->getDataLength(); i += 4) {
+            unsigned a = p[i + 3];
+            for (int c = 0; c < 3; ++c) p[i + c] = static_cast<std::uint8_t>((p[i + c] * a + 127) / 255);
+            p[i + 3] = 255;
+        }
+    }
+    if (!image->saveToFile(fullPath)) {
+        log::warn(kTag, "could not save " + fullPath);
+        return false;
+    }
+    return true;
+}
+
+void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) {
+    if (!renderer || !sprite_) return;
+    sprite_->updateDisplayedOpacity(displayedOpacity_);
+    sprite_->updateDisplayedColor(displayedColor_);
+    sprite_->visit(renderer, transform, flags);
+}
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Image;
+class Renderer;
+class Sprite;
+class Texture2D;
+
+// An off-screen picture to draw nodes into: RGBA8 colour with a combined 24-bit depth / 8-bit stencil buffer (so
+// clipping nodes work inside it). Design units map one to one onto its pixels, (0, 0) at its lower left, unless
+// `setDrawArea` picks another rectangle of the design space.
+//
+//     RenderTexture* rt = RenderTexture::create(200, 300);
+//     rt->beginWithClear(0, 0, 0, 0);
+//     node->visit(renderer, AffineTransform::identity(), 0);   // the node's own transform, not its parents'
+//     rt->end();
+//     rt->saveToFile("picture.png");                            // or newImage()
+//
+// Commands are queued like everything else the renderer draws; reading the picture back (newImage, saveToFile)
+// flushes them first, so call those outside the scene walk. As a node it shows its picture (through `getSprite()`).
+// Without a GL context (logic-only runs) it exists and keeps the same flow: drawing does nothing and the picture
+// reads back fully transparent.
+class RenderTexture : public Node {
+public:
+    // Null and a log line for a size outside 1..the GL texture limit or when the frame buffer cannot be made.
+    static RenderTexture* create(int pixelsWide, int pixelsHigh);
+
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    void setDrawArea(const Rect& designArea) { drawArea_ = designArea; }
+    const Rect& getDrawArea() const { return drawArea_; }
+
+    // Everything drawn between begin and end lands in the picture.
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
+    void end();
+    // Clears the picture to a colour (straight alpha).
+    void clear(float r, float g, float b, float a);
+
+    // The picture as it is now, rows top to bottom, straight alpha. Autoreleased.
+    Image* newImage();
+    // By the extension: PNG (RGBA, or opaque when `keepAlpha` is false: over black) or JPEG (".jpg"/".jpeg").
+    // A relative path goes into the writable folder. Written to a temporary file and renamed into place;
+    // false and a log line on failure (no file is left).
+    bool saveToFile(const std::string& path, bool keepAlpha = true);
+
+    Texture2D* getTexture() const { return texture_.get(); }
+    // A sprite showing the picture upright (the frame buffer's rows run bottom to top, so the sprite is flipped).
+    Sprite* getSprite() const { return sprite_.get(); }
+
+    void draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) override;
+
+protected:
+    RenderTexture() = default;
+    ~RenderTexture() override;
+    bool initWithSize(int pixelsWide, int pixelsHigh);
+
+private:
+    bool createFramebuffer();
+    void releaseFramebuffer();
+    static Renderer* renderer();
+
+    int pixelsWide_ = 0, pixelsHigh_ = 0;
+    Rect drawArea_;
+    RefPtr<Texture2D> texture_;
+    RefPtr<Sprite> sprite_;
+    GLuint framebuffer_ = 0;
+    GLuint depthStencil_ = 0, stencilOnly_ = 0;
+    std::uint64_t context_ = 0;
+    int beginDepth_ = 0;
+};
+
+} // namespace engine

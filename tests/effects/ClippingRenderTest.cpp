@@ -1,0 +1,86 @@
+// Clipping nodes drawn on the headless view: inverted with an alpha threshold, plain rectangles, nesting.
+#include "RenderFixture.h"
+
+#include "engine/scene/ClippingNode.h"
+
+using namespace engine;
+using namespace effectstest;
+
+namespace {
+
+constexpr Color4B kRed{220, 30, 40, 255};
+constexpr Color4B kYellow{250, 220, 40, 255};
+
+class ClippingRenderTest : public RenderFixture {};
+
+TEST_F(ClippingRenderTest, InvertedWithAlphaThresholdCutsTheStencilsOpaquePixelsOnly) {
+    // A bite: the food (red) shows everywhere except where the disc is opaque; the disc's transparent corners do not
+    // count.
+    Sprite* bite = disc(128, {0, 0, 0, 255});
+    bite->setPosition(160, 240);
+    ClippingNode* clip = ClippingNode::create(bite);
+    clip->setInverted(true);
+    clip->setAlphaThreshold(0.05f);
+    clip->addChild(block(kRed, {40, 120, 240, 240}));
+    scene_->addChild(clip);
+
+    Image* picture = frame();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(near(at(*picture, {160, 240}), kBackdrop)) << show(at(*picture, {160, 240}));
+    EXPECT_TRUE(near(at(*picture, {100, 180}), kRed))
+        << "a transparent corner of the stencil: " << show(at(*picture, {100, 180}));
+    EXPECT_TRUE(near(at(*picture, {50, 130}), kRed));
+    EXPECT_TRUE(near(at(*picture, {20, 20}), kBackdrop)) << "outside the content";
+    EXPECT_TRUE(matchesGolden(picture, "effects", "clipping_inverted_alpha"));
+
+    // Threshold 1: the stencil's whole rectangle cuts, corners included.
+    clip->setAlphaThreshold(1);
+    picture = frame();
+    EXPECT_TRUE(near(at(*picture, {100, 180}), kBackdrop)) << show(at(*picture, {100, 180}));
+    EXPECT_TRUE(near(at(*picture, {50, 130}), kRed));
+}
+
+TEST_F(ClippingRenderTest, NotInvertedShowsContentOnlyInsideTheShape) {
+    Sprite* shape = disc(128, {255, 255, 255, 255});
+    shape->setPosition(160, 240);
+    ClippingNode* clip = ClippingNode::create(shape);
+    clip->setAlphaThreshold(0.01f);
+    clip->addChild(block(kRed, {0, 0, 320, 480}));
+    scene_->addChild(clip);
+    Image* picture = frame();
+    EXPECT_TRUE(near(at(*picture, {160, 240}), kRed));
+    EXPECT_TRUE(near(at(*picture, {100, 180}), kBackdrop)) << show(at(*picture, {100, 180}));
+    EXPECT_TRUE(near(at(*picture, {300, 460}), kBackdrop));
+}
+
+TEST_F(ClippingRenderTest, NestedClipsShowOnlyWhereEveryLevelAllows) {
+    // Outer: the left half; inner: the top half, inverted inside a disc. Content: yellow everywhere.
+    ClippingNode* outer = ClippingNode::create(block({255, 255, 255, 255}, {0, 0, 160, 480}));
+    Sprite* hole = disc(60, {255, 255, 255, 255});
+    hole->setPosition(80, 360);
+    Node* innerStencil = Node::create();
+    innerStencil->addChild(block({255, 255, 255, 255}, {0, 240, 320, 240}));
+    ClippingNode* inner = ClippingNode::create(innerStencil);
+    ClippingNode* innermost = ClippingNode::create(hole);
+    innermost->setInverted(true);
+    innermost->setAlphaThreshold(0.5f);
+    innermost->addChild(block(kYellow, {0, 0, 320, 480}));
+    inner->addChild(innermost);
+    outer->addChild(inner);
+    scene_->addChild(outer);
+
+    Image* picture = frame();
+    EXPECT_TRUE(near(at(*picture, {40, 440}), kYellow)) << "upper left: every level lets it through";
+    EXPECT_TRUE(near(at(*picture, {80, 360}), kBackdrop)) << "the innermost hole";
+    EXPECT_TRUE(near(at(*picture, {240, 440}), kBackdrop)) << "upper right: the outer level cuts";
+    EXPECT_TRUE(near(at(*picture, {40, 100}), kBackdrop)) << "lower left: the inner level cuts";
+    EXPECT_TRUE(near(at(*picture, {240, 100}), kBackdrop));
+    EXPECT_TRUE(matchesGolden(picture, "effects", "clipping_nested"));
+
+    // Drawing after the clips is unclipped again.
+    scene_->addChild(block(kRed, {200, 20, 40, 40}));
+    picture = frame();
+    EXPECT_TRUE(near(at(*picture, {220, 40}), kRed));
+}
+
+} // namespace

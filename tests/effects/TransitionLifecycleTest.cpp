@@ -1,0 +1,154 @@
+// Page turn and fade transitions in logic-only runs: lifecycle order of both screens, input off while they run,
+// their timing, and what each shows at which moment.
+#include "engine/director/Director.h"
+#include "engine/director/Transitions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/scene/NodeGrid.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A screen that writes its lifecycle moments, with the frame they came in, into a shared journal.
+Scene* recordingScene(const std::string& name, std::vector<std::string>& journal, HeadlessDriver& driver) {
+    Scene* scene = Scene::create();
+    auto note = [&journal, &driver, name](const char* moment) {
+        return [&journal, &driver, name, moment] {
+            journal.push_back(name + " " + moment + " @" + std::to_string(driver.director().getTotalFrames()));
+        };
+    };
+    scene->setOnEnterCallback(note("entered"));
+    scene->setOnEnterTransitionDidFinishCallback(note("enterFinished"));
+    scene->setOnExitTransitionDidStartCallback(note("exitStarted"));
+    scene->setOnExitCallback(note("exited"));
+    return scene;
+}
+
+using TransitionMaker = std::function<TransitionScene*(float, Scene*)>;
+
+struct TransitionCase {
+    const char* name;
+    TransitionMaker make;
+};
+
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
+class TransitionLifecycle : public ::testing::TestWithParam<TransitionCase> {
+protected:
+    void SetUp() override {
+        outgoing_ = recordingScene("out", journal_, driver_);
+        driver_.director().runWithScene(outgoing_);
+        driver_.step();
+        journal_.clear();
+        incoming_ = recordingScene("in", journal_, driver_);
+    }
+
+    std::vector<std::string> journal_; // outlives the driver: ending the engine still writes to it
+    HeadlessDriver driver_;
+    Scene* outgoing_ = nullptr;
+    Scene* incoming_ = nullptr;
+};
+
+TEST_P(TransitionLifecycle, IncomingFinishesEnteringOnlyWhenTheTransitionEnds) {
+    TransitionScene* transition = GetParam().make(1.2f, incoming_);
+    ASSERT_NE(transition, nullptr);
+    driver_.director().replaceScene(transition);
+    driver_.step(); // frame 2: the transition starts
+    EXPECT_EQ(journal_, (std::vector<std::string>{"out exitStarted @1", "in entered @1"}));
+    driver_.advance(1.1);
+    EXPECT_EQ(journal_.size(), 2u) << "nothing more before the end";
+    EXPECT_EQ(driver_.director().getRunningScene(), transition);
+    driver_.advance(0.2);
+    EXPECT_EQ(driver_.director().getRunningScene(), incoming_);
+    ASSERT_EQ(journal_.size(), 4u);
+    EXPECT_EQ(journal_[2].substr(0, 10), "out exited");
+    EXPECT_EQ(journal_[3].substr(0, 16), "in enterFinished");
+    // 1.2 s at 60 frames a second after the start on frame 1, swapped in on the next tick.
+    int finishedFrame = std::stoi(journal_[3].substr(journal_[3].find('@') + 1));
+    EXPECT_NEAR(finishedFrame, 1 + 72 + 1, 1);
+}
+
+TEST_P(TransitionLifecycle, InputIsOffWhileItRuns) {
+    int touches = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&touches](Touch*, Event*) { ++touches; return true; };
+    driver_.director().getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+    driver_.director().replaceScene(GetParam().make(0.8f, incoming_));
+    driver_.step();
+    driver_.tap({320, 480});
+    driver_.advance(0.3);
+    driver_.tap({320, 480});
+    EXPECT_FALSE(driver_.director().getEventDispatcher()->isEnabled());
+    EXPECT_EQ(touches, 0);
+    driver_.advance(0.6);
+    EXPECT_TRUE(driver_.director().getEventDispatcher()->isEnabled());
+    driver_.tap({320, 480});
+    EXPECT_EQ(touches, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, TransitionLifecycle,
+    ::testing::Values(
+        TransitionCase{"pageTurnForward",
+                       [](float d, Scene* s) -> TransitionScene* { return TransitionPageTurn::create(d, s, false); }},
+        TransitionCase{"pageTurnBackwards",
+                       [](float d, Scene* s) -> TransitionScene* { return TransitionPageTurn::create(d, s, true); }},
+        TransitionCase{"fadeThroughWhite",
+                       [](float d, Scene* s) -> TransitionScene* {
+                           return TransitionFade::create(d, s, Color3B::white());
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TransitionFade, ShowsTheOutgoingScreenThenTheIncomingOneAroundTheMiddle) {
+    HeadlessDriver driver;
+    Scene* outgoing = Scene::create();
+    driver.director().runWithScene(outgoing);
+    driver.step();
+    Scene* incoming = Scene::create();
+    auto* fade = TransitionFade::create(0.8f, incoming, {47, 150, 180});
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getColor(), (Color3B{47, 150, 180}));
+    driver.director().replaceScene(fade);
+    driver.step();
+    driver.advance(0.2);
+    EXPECT_TRUE(outgoing->isVisible());
+    EXPECT_FALSE(incoming->isVisible());
+    driver.advance(0.25);
+    EXPECT_FALSE(outgoing->isVisible());
+    EXPECT_TRUE(incoming->isVisible());
+}
+
+TEST(TransitionPageTurn, TurnsTheOutgoingPageThroughAGridWhileItRuns) {
+    HeadlessDriver driver;
+    Scene* outgoing = Scene::create();
+    driver.director().runWithScene(outgoing);
+    driver.step();
+    auto* turn = TransitionPageTurn::create(1.2f, Scene::create(), false);
+    ASSERT_NE(turn, nullptr);
+    driver.director().replaceScene(turn);
+    driver.step();
+    driver.advance(0.6);
+    NodeGrid* page = nullptr;
+    for (Node* child : turn->getChildren())
+        if (auto* grid = dynamic_cast<NodeGrid*>(child)) page = grid;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTarget(), outgoing);
+    auto* mesh = dynamic_cast<TiledGrid3D*>(page->getGrid());
+    ASSERT_NE(mesh, nullptr);
+    // Half-way the lower-right tile is off the flat page, the upper-left one still flat.
+    const GridSize& cells = mesh->gridSize();
+    EXPECT_GT(mesh->tile(cells.columns - 1, 0).corners[1].z, 0);
+    EXPECT_EQ(mesh->tile(0, cells.rows - 1).corners[2].z, 0);
+}
+
+} // namespace
