@@ -11,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
 #include <cstdlib>
@@ -31,6 +32,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AdsManager::getInstance()->preloadAllAds();
     BelSystemFunction().cacheMoreGame();
     FileUtils::getInstance().setSearchPaths({"studio/"});
+    // The rounded font lacks a few characters (the full-width comma of the share text); this one has them.
+    Label::setFallbackFonts({"fonts/MTLmr3m.ttf"});
     AblumLayer::mailTitle = "Plimsy";
     AblumLayer::mailcontent =
         "Something sweet is highly appreciated these days. Any else is better than candy? No\xEF\xBC\x8C Let's make the "

@@ -1,12 +1,9 @@
 #include "engine/platform/HeadlessViewFactory.h"
-#include "engine/base/Log.h"
+
+#include "engine/platform/HeadlessView.h"
 
 namespace engine {
 
-// Replaced by the EGL view.
-GLView* createHeadlessView(Size) {
-    log::warn("view", "headless rendering is not available in this build");
-    return nullptr;
-}
+GLView* createHeadlessView(Size frameSize) { return HeadlessView::create(frameSize); }
 
 } // namespace engine

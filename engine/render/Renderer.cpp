@@ -1,8 +1,532 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+
+#include <cstddef>
+#include <new>
+
 namespace engine {
 
-// Replaced by the OpenGL ES renderer.
-std::unique_ptr<Renderer> Renderer::create(GLView&) { return nullptr; }
+namespace {
+
+// 16-bit indices reach 65536 vertices: 16384 quads per draw call.
+constexpr std::size_t kMaxQuadsPerDraw = 16384;
+constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
+
+const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+bool sameState(const Renderer::QuadState& a, Texture2D* texture, Program* program, const BlendFunc& blend,
+               float threshold) {
+    return a.texture == texture && a.program == program && a.blend == blend && a.alphaThreshold == threshold;
+}
+
+} // namespace
+
+// --- creation -------------------------------------------------------------------------------------------------
+
+std::unique_ptr<Renderer> Renderer::create(GLView& view) {
+    if (!view.hasGLContext() || !glcontext::current()) {
+        log::error("renderer", "no GL context: " + view.describe());
+        return nullptr;
+    }
+    view.makeCurrent();
+    std::unique_ptr<Renderer> renderer(new (std::nothrow) Renderer(view));
+    if (!renderer || !renderer->init()) return nullptr;
+    return renderer;
+}
+
+Renderer::Renderer(GLView& view) : view_(view) {}
+
+bool Renderer::init() {
+    const Program::Kind kinds[] = {Program::Kind::TextureColor, Program::Kind::Color,
+                                   Program::Kind::TextureColorAlphaTest};
+    for (Program::Kind kind : kinds) {
+        Program* program = Program::create(Program::standardVertexSource(), Program::fragmentSource(kind));
+        if (!program) {
+            log::error("renderer", "a built-in program does not build; drawing is off");
+            return false;
+        }
+        programs_[static_cast<int>(kind)] = program;
+    }
+    context_ = glcontext::current();
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    screen_ = screenTarget();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    log::info("renderer", std::string("OpenGL ES ready: ") + (version ? version : "?") + " on " + (gpu ? gpu : "?"));
+    return true;
+}
+
+Renderer::~Renderer() {
+    if (glcontext::isCurrent(context_)) {
+        if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+        if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    }
+}
+
+Program* Renderer::getProgram(Program::Kind kind) const { return programs_[static_cast<int>(kind)].get(); }
+
+Renderer::RenderTarget Renderer::screenTarget() const {
+    RenderTarget target;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    target.framebuffer = flushing_ ? screen_.framebuffer : static_cast<GLuint>(bound);
+    target.viewport = view_.getViewportRect();
+    Size design = view_.getDesignResolutionSize();
+    target.projection = Mat4::orthographic(0, design.width, 0, design.height, -1024, 1024);
+    return target;
+}
+
+// --- frame ----------------------------------------------------------------------------------------------------
+
+void Renderer::beginFrame() {
+    view_.makeCurrent();
+    screen_ = screenTarget();
+    pushRenderTarget(screen_);
+    // The whole frame, not only the viewport, so nothing of the previous frame shows around the design area.
+    addCustomCommand([this](Renderer&) {
+        Size frame = view_.getFrameSize();
+        glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        glClearDepthf(1);
+        glClearStencil(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    });
+}
+
+void Renderer::endFrame() {
+    popRenderTarget();
+    flush();
+    lastStats_ = stats_;
+    stats_ = {};
+    if (captures_.empty()) return;
+    std::vector<CaptureCallback> captures;
+    captures.swap(captures_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    Size frame = view_.getFrameSize();
+    Image* picture = readPixels({0, 0, frame.width, frame.height});
+    for (CaptureCallback& capture : captures) capture(picture);
+}
+
+void Renderer::requestFrameCapture(CaptureCallback callback) {
+    if (callback) captures_.push_back(std::move(callback));
+}
+
+// --- queueing -------------------------------------------------------------------------------------------------
+
+bool Renderer::acceptCommand(const char* what) {
+    if (!flushing_) return true;
+    log::error("renderer", std::string("a ") + what + " command was added during a flush and is dropped");
+    return false;
+}
+
+void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t count) {
+    if (count == 0 || !quads || !acceptCommand("quad")) return;
+    Program* program = state.program;
+    float threshold = state.alphaThreshold;
+    if (state.texture && !overrides_.empty()) {
+        program = overrides_.back().program.get();
+        threshold = overrides_.back().alphaThreshold;
+    }
+    if (!program) program = getProgram(state.texture ? Program::Kind::TextureColor : Program::Kind::Color);
+
+    if (!commands_.empty()) {
+        Command& last = commands_.back();
+        if (last.type == CommandType::Quads &&
+            sameState({last.texture.get(), last.program.get(), last.blend, last.alphaThreshold}, state.texture,
+                      program, state.blend, threshold)) {
+            quads_.insert(quads_.end(), quads, quads + count);
+            last.count += count;
+            return;
+        }
+    }
+    Command command{CommandType::Quads};
+    command.index = quads_.size();
+    command.count = count;
+    command.texture = state.texture;
+    command.program = program;
+    command.blend = state.blend;
+    command.alphaThreshold = threshold;
+    commands_.push_back(std::move(command));
+    quads_.insert(quads_.end(), quads, quads + count);
+}
+
+void Renderer::addCustomCommand(CustomCallback callback) {
+    if (!callback || !acceptCommand("custom")) return;
+    Command command{CommandType::Custom};
+    command.index = customs_.size();
+    customs_.push_back(std::move(callback));
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::addStencilState(const StencilState& state) {
+    if (!acceptCommand("stencil")) return;
+    Command command{CommandType::Stencil};
+    command.index = stencils_.size();
+    stencils_.push_back(state);
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, int stencil) {
+    if (!acceptCommand("clear")) return;
+    Command command{CommandType::Clear};
+    command.index = clears_.size();
+    clears_.push_back({mask, color, depth, stencil});
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::pushRenderTarget(const RenderTarget& target) {
+    if (!acceptCommand("render target")) return;
+    Command command{CommandType::PushTarget};
+    command.index = targets_.size();
+    targets_.push_back(target);
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::popRenderTarget() {
+    if (acceptCommand("render target")) commands_.push_back(Command{CommandType::PopTarget});
+}
+
+void Renderer::pushProjection(const Mat4& projection) {
+    if (!acceptCommand("projection")) return;
+    Command command{CommandType::PushProjection};
+    command.index = matrices_.size();
+    matrices_.push_back(projection);
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::popProjection() {
+    if (acceptCommand("projection")) commands_.push_back(Command{CommandType::PopProjection});
+}
+
+void Renderer::pushModelView(const Mat4& modelView) {
+    if (!acceptCommand("model-view")) return;
+    Command command{CommandType::PushModelView};
+    command.index = matrices_.size();
+    matrices_.push_back(modelView);
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::popModelView() {
+    if (acceptCommand("model-view")) commands_.push_back(Command{CommandType::PopModelView});
+}
+
+void Renderer::pushProgramOverride(Program* program, float alphaThreshold) {
+    overrides_.push_back({program, alphaThreshold});
+}
+
+void Renderer::popProgramOverride() {
+    if (overrides_.empty()) {
+        log::warn("renderer", "popProgramOverride without a push");
+        return;
+    }
+    overrides_.pop_back();
+}
+
+// --- flushing -------------------------------------------------------------------------------------------------
+
+void Renderer::flush() {
+    if (flushing_) {
+        log::error("renderer", "flush called from inside a custom command; ignored");
+        return;
+    }
+    if (commands_.empty()) return;
+    flushing_ = true;
+    resetStateCache();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    targetStack_.assign(1, screen_);
+    projectionStack_.assign(1, screen_.projection);
+    modelViewStack_.assign(1, Mat4::identity());
+    stencil_ = {};
+    applyTarget(screen_);
+    applyStencil(stencil_);
+
+    if (!quads_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
+                     GL_STREAM_DRAW);
+        ensureIndexBuffer(std::min(quads_.size(), kMaxQuadsPerDraw));
+    }
+
+    for (Command& command : commands_) execute(command);
+
+    if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)
+        log::warn("renderer", "render target, projection or model-view pushes were not all popped");
+    applyStencil({});
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    commands_.clear();
+    quads_.clear();
+    customs_.clear();
+    stencils_.clear();
+    clears_.clear();
+    targets_.clear();
+    matrices_.clear();
+    flushing_ = false;
+}
+
+void Renderer::execute(Command& command) {
+    switch (command.type) {
+    case CommandType::Quads: drawQuadRun(command); break;
+    case CommandType::Custom:
+        customs_[command.index](*this);
+        customs_[command.index] = nullptr; // release what the callback captured
+        resetStateCache();
+        applyTarget(targetStack_.back());
+        applyStencil(stencil_);
+        break;
+    case CommandType::Stencil:
+        stencil_ = stencils_[command.index];
+        applyStencil(stencil_);
+        break;
+    case CommandType::Clear: {
+        const ClearPayload& clear = clears_[command.index];
+        GLbitfield bits = 0;
+        if (clear.mask & kClearColor) bits |= GL_COLOR_BUFFER_BIT;
+        if (clear.mask & kClearDepth) bits |= GL_DEPTH_BUFFER_BIT;
+        if (clear.mask & kClearStencil) bits |= GL_STENCIL_BUFFER_BIT;
+        glClearColor(clear.color.r, clear.color.g, clear.color.b, clear.color.a);
+        glClearDepthf(clear.depth);
+        glClearStencil(clear.stencil);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClear(bits);
+        applyStencil(stencil_);
+        break;
+    }
+    case CommandType::PushTarget:
+        targetStack_.push_back(targets_[command.index]);
+        projectionStack_.push_back(targets_[command.index].projection);
+        applyTarget(targetStack_.back());
+        matricesDirty_ = true;
+        break;
+    case CommandType::PopTarget:
+        if (targetStack_.size() <= 1 || projectionStack_.size() <= 1) {
+            log::warn("renderer", "popRenderTarget without a push");
+            break;
+        }
+        targetStack_.pop_back();
+        projectionStack_.pop_back();
+        applyTarget(targetStack_.back());
+        matricesDirty_ = true;
+        break;
+    case CommandType::PushProjection:
+        projectionStack_.push_back(matrices_[command.index]);
+        matricesDirty_ = true;
+        break;
+    case CommandType::PopProjection:
+        if (projectionStack_.size() <= 1) log::warn("renderer", "popProjection without a push");
+        else projectionStack_.pop_back();
+        matricesDirty_ = true;
+        break;
+    case CommandType::PushModelView:
+        modelViewStack_.push_back(modelViewStack_.back() * matrices_[command.index]);
+        matricesDirty_ = true;
+        break;
+    case CommandType::PopModelView:
+        if (modelViewStack_.size() <= 1) log::warn("renderer", "popModelView without a push");
+        else modelViewStack_.pop_back();
+        matricesDirty_ = true;
+        break;
+    }
+}
+
+void Renderer::drawQuadRun(const Command& command) {
+    Program* program = command.program.get();
+    if (!useProgram(program, command.texture.get(), command.alphaThreshold)) return;
+    applyBlend(command.blend);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    for (std::size_t done = 0; done < command.count;) {
+        std::size_t n = std::min(command.count - done, kMaxQuadsPerDraw);
+        const std::size_t firstByte = (command.index + done) * sizeof(Quad);
+        glVertexAttribPointer(kPositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              offsetPointer(firstByte + offsetof(Vertex, x)));
+        glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              offsetPointer(firstByte + offsetof(Vertex, color)));
+        glVertexAttribPointer(kTexCoordSlot, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              offsetPointer(firstByte + offsetof(Vertex, u)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++stats_.drawCalls;
+        stats_.quads += static_cast<std::uint32_t>(n);
+        stats_.vertices += static_cast<std::uint32_t>(n * 4);
+        done += n;
+    }
+}
+
+void Renderer::drawNow(const QuadState& state, const Vertex* vertices, std::size_t vertexCount,
+                       const GLushort* indices, std::size_t indexCount) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    Program* program = state.program ? state.program
+                                     : getProgram(state.texture ? Program::Kind::TextureColor : Program::Kind::Color);
+    if (!useProgram(program, state.texture, state.alphaThreshold)) return;
+    applyBlend(state.blend);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(vertices);
+    glVertexAttribPointer(kPositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
+    glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
+    glVertexAttribPointer(kTexCoordSlot, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+    ++stats_.drawCalls;
+    stats_.vertices += static_cast<std::uint32_t>(vertexCount);
+}
+
+// --- GL state -------------------------------------------------------------------------------------------------
+
+bool Renderer::useProgram(Program* program, Texture2D* texture, float alphaThreshold) {
+    if (!program || !program->getName()) return false;
+    if (program->getName() != boundProgram_) {
+        glUseProgram(program->getName());
+        boundProgram_ = program->getName();
+        matricesDirty_ = true;
+    }
+    if (matricesDirty_ && program->mvpUniform() >= 0) {
+        Mat4 mvp = projectionStack_.back() * modelViewStack_.back();
+        glUniformMatrix4fv(program->mvpUniform(), 1, GL_FALSE, mvp.m);
+    }
+    matricesDirty_ = false;
+    if (program->alphaThresholdUniform() >= 0) glUniform1f(program->alphaThresholdUniform(), alphaThreshold);
+    if (texture) {
+        bool wasUploaded = texture->isUploaded();
+        GLuint name = texture->getName();
+        if (!name) return false; // a picture that cannot be uploaded draws nothing (logged by the texture)
+        if (!wasUploaded) boundTexture_ = ~0u; // uploading bound it
+        if (name != boundTexture_) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture_ = name;
+        }
+    }
+    if (!attributesEnabled_) {
+        glEnableVertexAttribArray(kPositionSlot);
+        glEnableVertexAttribArray(kColorSlot);
+        glEnableVertexAttribArray(kTexCoordSlot);
+        attributesEnabled_ = true;
+    }
+    return true;
+}
+
+void Renderer::applyBlend(const BlendFunc& blend) {
+    if (blendKnown_ && blend == boundBlend_) return;
+    glBlendFunc(blend.src, blend.dst);
+    boundBlend_ = blend;
+    blendKnown_ = true;
+}
+
+void Renderer::applyStencil(const StencilState& state) {
+    if (state.enabled) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(state.func, state.ref, state.readMask);
+        glStencilMask(state.writeMask);
+        glStencilOp(state.stencilFail, state.depthFail, state.pass);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+    }
+    GLboolean write = state.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(write, write, write, write);
+}
+
+void Renderer::applyTarget(const RenderTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(static_cast<GLint>(target.viewport.origin.x), static_cast<GLint>(target.viewport.origin.y),
+               static_cast<GLsizei>(target.viewport.size.width), static_cast<GLsizei>(target.viewport.size.height));
+}
+
+void Renderer::resetStateCache() {
+    boundProgram_ = 0;
+    boundTexture_ = ~0u;
+    blendKnown_ = false;
+    matricesDirty_ = true;
+    attributesEnabled_ = false;
+}
+
+void Renderer::ensureIndexBuffer(std::size_t quads) {
+    if (quads <= indexBufferQuads_) return;
+    std::size_t size = std::max<std::size_t>(quads, 1024);
+    size = std::min(size, kMaxQuadsPerDraw);
+    std::vector<GLushort> indices(size * 6);
+    for (std::size_t q = 0; q < size; ++q) {
+        auto base = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base; i[1] = static_cast<GLushort>(base + 1); i[2] = static_cast<GLushort>(base + 2);
+        i[3] = static_cast<GLushort>(base + 2); i[4] = static_cast<GLushort>(base + 1);
+        i[5] = static_cast<GLushort>(base + 3);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    indexBufferQuads_ = size;
+}
+
+const Mat4& Renderer::currentProjection() const {
+    static const Mat4 none;
+    return projectionStack_.empty() ? none : projectionStack_.back();
+}
+
+const Mat4& Renderer::currentModelView() const {
+    static const Mat4 none;
+    return modelViewStack_.empty() ? none : modelViewStack_.back();
+}
+
+const Renderer::RenderTarget& Renderer::currentTarget() const {
+    return targetStack_.empty() ? screen_ : targetStack_.back();
+}
+
+// --- helpers --------------------------------------------------------------------------------------------------
+
+Image* Renderer::readPixels(const Rect& pixels) {
+    int x = static_cast<int>(pixels.origin.x), y = static_cast<int>(pixels.origin.y);
+    int w = static_cast<int>(pixels.size.width), h = static_cast<int>(pixels.size.height);
+    if (w <= 0 || h <= 0) return nullptr;
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log::error("renderer", "reading the frame buffer failed (GL error " + std::to_string(error) + ")");
+        return nullptr;
+    }
+    Image* image = Image::createBlank(w, h);
+    if (!image) return nullptr;
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int r = 0; r < h; ++r)
+        std::copy_n(&bottomUp[static_cast<std::size_t>(h - 1 - r) * row], row, image->getData() + r * row);
+    return image;
+}
+
+Color4B Renderer::vertexColor(const Color3B& color, std::uint8_t opacity, bool premultiplied) {
+    if (!premultiplied) return {color.r, color.g, color.b, opacity};
+    auto scale = [opacity](std::uint8_t c) { return static_cast<std::uint8_t>((c * opacity + 127) / 255); };
+    return {scale(color.r), scale(color.g), scale(color.b), opacity};
+}
+
+Quad Renderer::transformedRect(const AffineTransform& transform, const Rect& local) {
+    Quad quad;
+    auto place = [&transform](Vertex& v, float x, float y) {
+        Vec2 p = transform.apply({x, y});
+        v.x = p.x;
+        v.y = p.y;
+    };
+    place(quad.bl, local.getMinX(), local.getMinY());
+    place(quad.br, local.getMaxX(), local.getMinY());
+    place(quad.tl, local.getMinX(), local.getMaxY());
+    place(quad.tr, local.getMaxX(), local.getMaxY());
+    return quad;
+}
 
 } // namespace engine

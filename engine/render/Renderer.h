@@ -1,12 +1,51 @@
 #pragma once
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Program.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
 class GLView;
+class Image;
 
-// Collects draw commands during the scene walk and submits them to OpenGL ES.
+// Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
+//
+// How a node draws: in `draw(renderer, transform, flags)` it returns at once when `renderer` is null (logic-only
+// runs), otherwise it adds commands:
+//   - quads: `addQuads(state, quads, n)` with vertices already in world space (apply `transform` on the CPU).
+//     Consecutive quads with the same QuadState (texture, program, blend, alpha threshold) merge into one draw call.
+//   - custom: `addCustomCommand(fn)`; `fn(renderer)` runs during the flush, in order, after the quads before it are
+//     drawn. Inside it raw GL is allowed; `drawNow` draws with the renderer's programs and counts the draw call, and
+//     `currentProjection`/`currentModelView`/`currentTarget` tell the state the commands before it set up. The
+//     renderer forgets its cached GL state after each custom command, so anything the callback binds is harmless.
+//   - state: `addStencilState`, `addClear`, `pushRenderTarget`/`popRenderTarget` (frame buffer objects),
+//     `pushProjection`/`popProjection`, `pushModelView`/`popModelView`. They take effect at their place in the queue;
+//     pushes and pops must pair up within what is queued. What is drawn into a target has its first row at the
+//     bottom, as GL keeps it: a sprite showing the target's texture needs setFlippedY(true).
+//   - `pushProgramOverride(program, threshold)` is different: it acts while commands are added, making every textured
+//     quad added until the pop use that program (the stencil of a clipping node draws with the alpha-test program).
+//
+// Colours: a vertex colour multiplies the texture sample. With the default blend (ALPHA_PREMULTIPLIED) and the
+// engine's premultiplied textures, pass colours premultiplied too: `vertexColor(color, opacity, true)`.
+// The screen's projection is orthographic over the design area (0..design width, 0..design height, z -1024..1024)
+// mapped onto `GLView::getViewportRect()`. Clear colour defaults to opaque black.
+//
+// Commands cannot be added from inside a custom command while the queue is flushed (they are dropped with a log
+// line); draw there with `drawNow`.
+//
+// Commands queued outside beginFrame/endFrame (a render texture drawn from game logic) run at the next flush:
+// `flush()` runs them at once, otherwise they run at the start of the next frame's flush.
 class Renderer {
 public:
     struct FrameStats {
@@ -15,12 +54,157 @@ public:
         std::uint32_t vertices = 0;
     };
 
-    static std::unique_ptr<Renderer> create(GLView& view);
-    virtual ~Renderer() = default;
+    // What a run of quads is drawn with. A null program picks TextureColor with a texture and Color without.
+    struct QuadState {
+        Texture2D* texture = nullptr;
+        Program* program = nullptr;
+        BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+        float alphaThreshold = 0; // read by programs with u_alphaThreshold
+    };
 
-    virtual void beginFrame() = 0;
-    virtual void endFrame() = 0;
-    virtual const FrameStats& getLastFrameStats() const = 0;
+    // A frame buffer to draw into and how to map design units onto it.
+    struct RenderTarget {
+        GLuint framebuffer = 0;
+        Rect viewport;     // pixels
+        Mat4 projection;
+    };
+
+    using CustomCallback = std::function<void(Renderer&)>;
+    using CaptureCallback = std::function<void(Image*)>;
+
+    // Needs the view's GL context current; null and a log line when the programs do not build.
+    static std::unique_ptr<Renderer> create(GLView& view);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- frame ---------------------------------------------------------------------------------------------
+    // Queues: draw into the frame buffer bound now (the view's), the screen projection and viewport, clear.
+    void beginFrame();
+    // Flushes, records the frame's figures, serves capture requests (before the view swaps buffers).
+    void endFrame();
+    // Runs what is queued now.
+    void flush();
+    const FrameStats& getLastFrameStats() const { return lastStats_; }
+    // Figures of the flushes since the last endFrame.
+    const FrameStats& getCurrentStats() const { return stats_; }
+
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+    const Color4F& getClearColor() const { return clearColor_; }
+
+    // --- commands (added during the scene walk) -------------------------------------------------------------
+    void addQuads(const QuadState& state, const Quad* quads, std::size_t count);
+    void addQuad(const QuadState& state, const Quad& quad) { addQuads(state, &quad, 1); }
+    void addCustomCommand(CustomCallback callback);
+    void addStencilState(const StencilState& state);
+    // Clears the current target (whole target, or the stencil/depth too). Colour straight, not premultiplied.
+    void addClear(std::uint32_t mask, const Color4F& color = {0, 0, 0, 0}, float depth = 1, int stencil = 0);
+    void pushRenderTarget(const RenderTarget& target);
+    void popRenderTarget();
+    void pushProjection(const Mat4& projection);
+    void popProjection();
+    // Multiplies the vertices of the commands until the pop (on the GPU: u_mvp = projection * modelView).
+    void pushModelView(const Mat4& modelView);
+    void popModelView();
+    // Acts at queue time; see above. `program` must stay alive until the next flush (the renderer retains it).
+    void pushProgramOverride(Program* program, float alphaThreshold);
+    void popProgramOverride();
+
+    // --- inside a custom command ----------------------------------------------------------------------------
+    // Draws indexed triangles now, with the state's program, texture and blend, and the current matrices.
+    void drawNow(const QuadState& state, const Vertex* vertices, std::size_t vertexCount, const GLushort* indices,
+                 std::size_t indexCount);
+    const Mat4& currentProjection() const;
+    const Mat4& currentModelView() const;
+    const RenderTarget& currentTarget() const;
+    // Forget the cached GL state (done automatically after each custom command).
+    void resetStateCache();
+
+    // --- helpers ----------------------------------------------------------------------------------------------
+    Program* getProgram(Program::Kind kind) const;
+    // The screen target of the last beginFrame (framebuffer, viewport, projection over the design area).
+    RenderTarget screenTarget() const;
+    // Reads the frame buffer bound now (after a flush): `pixels` with origin at the lower left, returned top-down.
+    static Image* readPixels(const Rect& pixels);
+    // Calls `callback` with the screen's picture at the end of the next endFrame (autoreleased image; null when
+    // reading failed).
+    void requestFrameCapture(CaptureCallback callback);
+
+    // The colour bytes a vertex gets for a node's displayed colour and opacity.
+    static Color4B vertexColor(const Color3B& color, std::uint8_t opacity, bool premultiplied);
+    // The corners of `size` at the origin (lower left), transformed to world space, colour and texture coordinates
+    // left to the caller.
+    static Quad transformedRect(const AffineTransform& transform, const Rect& local);
+
+private:
+    explicit Renderer(GLView& view);
+    bool init();
+
+    enum class CommandType { Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
+                             PushModelView, PopModelView };
+    struct Command {
+        explicit Command(CommandType t) : type(t) {}
+        CommandType type;
+        std::size_t index = 0;     // into quads_ (first quad) or the payload vector of its type
+        std::size_t count = 0;     // quads
+        RefPtr<Texture2D> texture; // kept alive until flushed
+        RefPtr<Program> program;
+        BlendFunc blend;
+        float alphaThreshold = 0;
+    };
+    struct ClearPayload {
+        std::uint32_t mask;
+        Color4F color;
+        float depth;
+        int stencil;
+    };
+    struct Override {
+        RefPtr<Program> program;
+        float alphaThreshold;
+    };
+
+    bool acceptCommand(const char* what);
+    void execute(Command& command);
+    void drawQuadRun(const Command& command);
+    void applyTarget(const RenderTarget& target);
+    bool useProgram(Program* program, Texture2D* texture, float alphaThreshold);
+    void applyBlend(const BlendFunc& blend);
+    void applyStencil(const StencilState& state);
+    void ensureIndexBuffer(std::size_t quads);
+
+    GLView& view_;
+    std::uint64_t context_ = 0;
+    RefPtr<Program> programs_[3];
+    Color4F clearColor_{0, 0, 0, 1};
+    FrameStats stats_, lastStats_;
+
+    // The queue.
+    std::vector<Command> commands_;
+    std::vector<Quad> quads_;
+    std::vector<CustomCallback> customs_;
+    std::vector<StencilState> stencils_;
+    std::vector<ClearPayload> clears_;
+    std::vector<RenderTarget> targets_;
+    std::vector<Mat4> matrices_;
+    std::vector<Override> overrides_;
+    std::vector<CaptureCallback> captures_;
+
+    // Execution state during a flush.
+    RenderTarget screen_;
+    std::vector<RenderTarget> targetStack_;
+    std::vector<Mat4> projectionStack_;
+    std::vector<Mat4> modelViewStack_;
+    StencilState stencil_;
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::size_t indexBufferQuads_ = 0;
+    bool flushing_ = false;
+
+    // Cached GL state.
+    GLuint boundProgram_ = 0, boundTexture_ = 0;
+    BlendFunc boundBlend_{GL_ZERO, GL_ZERO};
+    bool blendKnown_ = false;
+    bool matricesDirty_ = true;
+    bool attributesEnabled_ = false;
 };
 
 } // namespace engine

@@ -5,6 +5,9 @@
 #include "engine/director/TransitionScene.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/HeadlessViewFactory.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/testing/Screenshot.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -24,7 +27,12 @@ HeadlessDriver::HeadlessDriver(const Options& options) : clock_(std::make_shared
     view_ = view;
 }
 
-HeadlessDriver::~HeadlessDriver() { Director::destroyInstance(); }
+HeadlessDriver::~HeadlessDriver() {
+    // The caches are process-wide; emptied here (while the GL context lives) so each run starts clean.
+    SpriteFrameCache::getInstance().removeAll();
+    TextureCache::getInstance().removeAllTextures();
+    Director::destroyInstance();
+}
 
 Director& HeadlessDriver::director() const { return *Director::getInstance(); }
 GLView& HeadlessDriver::view() const { return *view_; }
@@ -33,6 +41,7 @@ void HeadlessDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         clock_->advance(kStep);
         Director::getInstance()->mainLoop(static_cast<float>(kStep));
+        if (frameObserver_) frameObserver_();
     }
 }
 
@@ -144,6 +153,10 @@ std::string HeadlessDriver::runningScreenName() const {
     Node* screen = runningScreen();
     return screen ? className(*screen) : std::string{};
 }
+
+Image* HeadlessDriver::captureFrame() const { return captureView(*view_); }
+
+bool HeadlessDriver::screenshot(const std::string& fullPath) const { return saveScreenshot(*view_, fullPath); }
 
 std::string HeadlessDriver::className(const Node& node) {
     const char* mangled = typeid(node).name();

@@ -4,6 +4,7 @@
 #include "engine/events/Event.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace engine {
 
 class Director;
 class GLView;
+class Image;
 class Node;
 class Scene;
 
@@ -67,11 +69,20 @@ public:
 
     static std::string className(const Node& node);
 
+    // Called after every frame that step() runs (the desktop program records screen changes and video with it).
+    void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+
+    // The last frame drawn (rendering drivers only; null and a log line otherwise). Autoreleased.
+    Image* captureFrame() const;
+    // captureFrame saved to a PNG (or .jpg) file through a temporary file renamed into place.
+    bool screenshot(const std::string& fullPath) const;
+
 private:
     Vec2 designToFrame(Vec2 designPoint) const;
     void queueTouch(int kind, Vec2 point, int id);
 
     std::shared_ptr<VirtualClock> clock_;
+    std::function<void()> frameObserver_;
     GLView* view_ = nullptr;
 };
 

@@ -1,0 +1,182 @@
+#include "engine/platform/HeadlessView.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+
+#include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+#include <new>
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "view";
+
+bool hasExtension(const char* list, const char* name) {
+    if (!list) return false;
+    std::size_t length = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)); p += length)
+        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+    return false;
+}
+} // namespace
+
+HeadlessView* HeadlessView::create(Size frameSize) {
+    auto* view = new (std::nothrow) HeadlessView();
+    if (!view) return nullptr;
+    if (!view->initContext() ||
+        !view->createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height))) {
+        view->release();
+        return nullptr;
+    }
+    view->GLView::setFrameSize(frameSize);
+    view->autorelease();
+    return view;
+}
+
+bool HeadlessView::initContext() {
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+        log::error(kTag, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
+        return false;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) {
+        log::error(kTag, "eglGetPlatformDisplayEXT is missing");
+        return false;
+    }
+    display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, &major, &minor)) {
+        log::error(kTag, "EGL surfaceless display does not initialise (error " + std::to_string(eglGetError()) + ")");
+        display_ = EGL_NO_DISPLAY;
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        log::error(kTag, "EGL cannot bind the OpenGL ES API");
+        return false;
+    }
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_DONT_CARE,
+                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display_, configAttributes, &config, 1, &count) || count == 0) {
+        log::error(kTag, "EGL offers no OpenGL ES 2 configuration");
+        return false;
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context_ == EGL_NO_CONTEXT) {
+        log::error(kTag, "EGL cannot create an OpenGL ES 2 context (error " + std::to_string(eglGetError()) + ")");
+        return false;
+    }
+    if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+        log::error(kTag, "EGL cannot make the context current without a surface (error " +
+                             std::to_string(eglGetError()) + ")");
+        return false;
+    }
+    contextId_ = glcontext::begin();
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    renderer_ = gpu ? gpu : "unknown";
+    return true;
+}
+
+bool HeadlessView::createFramebuffer(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log::error(kTag, "headless frame size must be positive");
+        return false;
+    }
+    glGenTextures(1, &colorTexture_);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    packedDepthStencil_ = hasExtension(extensions, "GL_OES_packed_depth_stencil");
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    if (packedDepthStencil_) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    } else {
+        bool depth24 = hasExtension(extensions, "GL_OES_depth24");
+        glRenderbufferStorage(GL_RENDERBUFFER, depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16, width,
+                              height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+        glGenRenderbuffers(1, &stencil_);
+        glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log::error(kTag, "the off-screen frame buffer is incomplete (status " + std::to_string(status) + ")");
+        destroyFramebuffer();
+        return false;
+    }
+    log::info(kTag, std::string("headless frame buffer ") + std::to_string(width) + "x" + std::to_string(height) +
+                        ", RGBA8 colour, " +
+                        (packedDepthStencil_ ? "packed 24-bit depth / 8-bit stencil"
+                                             : "separate depth and 8-bit stencil buffers"));
+    return true;
+}
+
+void HeadlessView::destroyFramebuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (colorTexture_) glDeleteTextures(1, &colorTexture_);
+    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+    if (stencil_) glDeleteRenderbuffers(1, &stencil_);
+    framebuffer_ = colorTexture_ = depthStencil_ = stencil_ = 0;
+}
+
+HeadlessView::~HeadlessView() {
+    if (display_ == EGL_NO_DISPLAY) return;
+    if (context_ != EGL_NO_CONTEXT) {
+        makeCurrent();
+        destroyFramebuffer();
+        glcontext::end(contextId_);
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+    }
+    eglTerminate(display_);
+}
+
+void HeadlessView::makeCurrent() {
+    if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+void HeadlessView::swapBuffers() { glFlush(); }
+
+void HeadlessView::setFrameSize(Size size) {
+    if (context_ != EGL_NO_CONTEXT && size != frameSize_) {
+        makeCurrent();
+        destroyFramebuffer();
+        if (!createFramebuffer(static_cast<int>(size.width), static_cast<int>(size.height))) {
+            log::error(kTag, "keeping the old frame size");
+            createFramebuffer(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height));
+            return;
+        }
+    }
+    GLView::setFrameSize(size);
+}
+
+std::string HeadlessView::describe() const {
+    return "headless EGL view " + std::to_string(static_cast<int>(frameSize_.width)) + "x" +
+           std::to_string(static_cast<int>(frameSize_.height)) + " on " + renderer_;
+}
+
+} // namespace engine

@@ -1,0 +1,222 @@
+#include "engine/platform/SdlView.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <new>
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "view";
+constexpr double kTiltG = 0.5;
+} // namespace
+
+SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
+    auto* view = new (std::nothrow) SdlView();
+    if (!view) return nullptr;
+    if (!view->init(frameSize, title, attributes)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
+    // X11 gives a GL ES context only through EGL; through GLX the request fails.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(kTag, std::string("SDL video does not start: ") + SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (attributes.multisamplingCount > 0) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attributes.multisamplingCount);
+    }
+    int width = static_cast<int>(frameSize.width), height = static_cast<int>(frameSize.height);
+    if (width <= 0 || height <= 0) {
+        log::error(kTag, "window size must be positive");
+        return false;
+    }
+    aspect_ = static_cast<float>(width) / static_cast<float>(height);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        log::error(kTag, std::string("SDL window cannot be created: ") + SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        log::error(kTag, std::string("OpenGL ES 2 context cannot be created: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    contextId_ = glcontext::begin();
+    SDL_GL_SetSwapInterval(1);
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    gpu_ = gpu ? gpu : "unknown";
+    int depth = 0, stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    log::info(kTag, "window " + std::to_string(width) + "x" + std::to_string(height) + " on " + gpu_ + ", depth " +
+                        std::to_string(depth) + ", stencil " + std::to_string(stencil));
+    onWindowResized();
+    return true;
+}
+
+SdlView::~SdlView() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, context_);
+        glcontext::end(contextId_);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlView::makeCurrent() {
+    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+void SdlView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void SdlView::end() {
+    if (window_) SDL_HideWindow(window_);
+}
+
+std::string SdlView::describe() const {
+    return "SDL window " + std::to_string(static_cast<int>(frameSize_.width)) + "x" +
+           std::to_string(static_cast<int>(frameSize_.height)) + " on " + gpu_;
+}
+
+void SdlView::resizeWindow(int width, int height) {
+    if (!window_ || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    onWindowResized();
+}
+
+void SdlView::onWindowResized() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Keep the aspect: follow the width, unless that would make the window taller than asked.
+    int wantH = static_cast<int>(std::lround(w / aspect_));
+    int wantW = w;
+    if (wantH > h) {
+        wantH = h;
+        wantW = static_cast<int>(std::lround(h * aspect_));
+    }
+    if (std::abs(wantW - w) > 1 || std::abs(wantH - h) > 1) SDL_SetWindowSize(window_, wantW, wantH);
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
+    if (drawableW > 0 && drawableH > 0) setFrameSize({static_cast<float>(drawableW), static_cast<float>(drawableH)});
+}
+
+Vec2 SdlView::windowToFrame(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    float sx = w > 0 ? frameSize_.width / static_cast<float>(w) : 1.0f;
+    float sy = h > 0 ? frameSize_.height / static_cast<float>(h) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void SdlView::pushTilt(std::vector<ViewInput>& input) const {
+    ViewInput tilt{ViewInput::Kind::Acceleration};
+    tilt.acceleration.x = (right_ ? kTiltG : 0) - (left_ ? kTiltG : 0);
+    tilt.acceleration.y = (up_ ? kTiltG : 0) - (down_ ? kTiltG : 0);
+    double planar = tilt.acceleration.x * tilt.acceleration.x + tilt.acceleration.y * tilt.acceleration.y;
+    tilt.acceleration.z = -std::sqrt(std::max(0.0, 1.0 - planar));
+    tilt.acceleration.timestamp = SDL_GetTicks() / 1000.0;
+    input.push_back(tilt);
+}
+
+void SdlView::collectPlatformInput(std::vector<ViewInput>& input) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, input);
+}
+
+void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
+    switch (event.type) {
+    case SDL_QUIT:
+        closeRequested_ = true;
+        input.emplace_back(ViewInput::Kind::Quit);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: onWindowResized(); break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!inBackground_) input.emplace_back(ViewInput::Kind::EnterBackground);
+            inBackground_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (inBackground_) input.emplace_back(ViewInput::Kind::EnterForeground);
+            inBackground_ = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (!closeRequested_) input.emplace_back(ViewInput::Kind::Quit);
+            closeRequested_ = true;
+            break;
+        default: break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (down == mouseDown_) break; // a release without a press (or the reverse) after focus changes
+        mouseDown_ = down;
+        ViewInput touch{down ? ViewInput::Kind::TouchBegan : ViewInput::Kind::TouchEnded};
+        touch.touchId = 0;
+        touch.framePoint = windowToFrame(event.button.x, event.button.y);
+        input.push_back(touch);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (!mouseDown_) break;
+        ViewInput touch{ViewInput::Kind::TouchMoved};
+        touch.touchId = 0;
+        touch.framePoint = windowToFrame(event.motion.x, event.motion.y);
+        input.push_back(touch);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool pressed = event.type == SDL_KEYDOWN;
+        SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+            if (event.key.repeat) break;
+            ViewInput back{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};
+            back.key = KeyCode::Back;
+            input.push_back(back);
+            break;
+        }
+        bool* held = key == SDLK_LEFT ? &left_ : key == SDLK_RIGHT ? &right_ : key == SDLK_UP ? &up_
+                                       : key == SDLK_DOWN ? &down_ : nullptr;
+        if (!held || *held == pressed) break;
+        *held = pressed;
+        pushTilt(input);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/platform/GLView.h"
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+// A desktop window with an OpenGL ES 2 context (SDL2 over EGL). The window can be resized and keeps the aspect it was
+// opened with. Input: the left mouse button is touch 0 (frame pixels, origin top left), Escape is the back key,
+// arrow keys tilt the device by half a g while held (flat again when released), hiding or minimising the window sends
+// the game to the background, restoring it brings it back, closing it quits.
+class SdlView final : public GLView {
+public:
+    // Null and a log line when there is no display or the GL ES context cannot be made. Autoreleased.
+    static SdlView* create(Size frameSize, const std::string& title, const GLContextAttrs& attributes = {});
+
+    bool hasGLContext() const override { return true; }
+    void makeCurrent() override;
+    void swapBuffers() override;
+    bool windowShouldClose() const override { return closeRequested_; }
+    void end() override;
+    std::string describe() const override;
+
+    // Resizes the window to the nearest size of its aspect (the frame follows).
+    void resizeWindow(int width, int height);
+    SDL_Window* getWindow() const { return window_; }
+
+protected:
+    void collectPlatformInput(std::vector<ViewInput>& input) override;
+
+private:
+    SdlView() = default;
+    ~SdlView() override;
+    bool init(Size frameSize, const std::string& title, const GLContextAttrs& attributes);
+    void handle(const SDL_Event& event, std::vector<ViewInput>& input);
+    void onWindowResized();
+    Vec2 windowToFrame(int x, int y) const;
+    void pushTilt(std::vector<ViewInput>& input) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::uint64_t contextId_ = 0;
+    bool videoStarted_ = false;
+    float aspect_ = 1;     // width / height, kept on resize
+    bool mouseDown_ = false;
+    bool inBackground_ = false;
+    bool closeRequested_ = false;
+    bool left_ = false, right_ = false, up_ = false, down_ = false;
+    std::string gpu_;
+};
+
+} // namespace engine

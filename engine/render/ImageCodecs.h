@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The PNG and JPEG codecs behind Image. Failures log a line (tag "image") and return false/empty.
+namespace engine::codecs {
+
+struct Decoded {
+    int width = 0, height = 0;
+    bool hasAlpha = false;
+    std::vector<std::uint8_t> rgba; // rows top to bottom, straight alpha
+};
+
+bool decodePng(const std::uint8_t* data, std::size_t size, Decoded& out);
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out);
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height);
+std::vector<std::uint8_t> encodeJpeg(const std::uint8_t* rgba, int width, int height, int quality);
+
+// The pixel size from the first bytes of a PNG or JPEG.
+struct HeaderResult {
+    enum class Status { Found, NeedMore, Invalid } status = Status::Invalid;
+    int width = 0, height = 0;
+};
+HeaderResult readHeader(const std::uint8_t* data, std::size_t size);
+
+} // namespace engine::codecs

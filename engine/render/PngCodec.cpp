@@ -1,0 +1,62 @@
+#include "engine/base/Log.h"
+#include "engine/render/ImageCodecs.h"
+
+#include <png.h>
+
+#include <string>
+
+namespace engine::codecs {
+
+// libpng's simplified interface keeps its error longjmp inside libpng (png_safe_execute) and reports failures in
+// `image.message`, so no C++ frame is ever jumped over here.
+
+bool decodePng(const std::uint8_t* data, std::size_t size, Decoded& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        log::error("image", std::string("PNG header unreadable: ") + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        log::error("image", "PNG of unsupported size " + std::to_string(image.width) + "x" +
+                                std::to_string(image.height));
+        png_image_free(&image);
+        return false;
+    }
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        log::error("image", std::string("PNG damaged: ") + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.hasAlpha = hasAlpha;
+    out.rgba = std::move(pixels);
+    return true;
+}
+
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr)) {
+        log::error("image", std::string("PNG encoding failed: ") + image.message);
+        return {};
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba, 0, nullptr)) {
+        log::error("image", std::string("PNG encoding failed: ") + image.message);
+        return {};
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+} // namespace engine::codecs

@@ -1,0 +1,172 @@
+#include "engine/render/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Image.h"
+
+#include <new>
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "texture";
+
+std::vector<std::uint8_t> premultiplied(const std::uint8_t* rgba, std::size_t bytes) {
+    std::vector<std::uint8_t> out(rgba, rgba + bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        unsigned a = out[i + 3];
+        if (a == 255) continue;
+        out[i] = static_cast<std::uint8_t>((out[i] * a + 127) / 255);
+        out[i + 1] = static_cast<std::uint8_t>((out[i + 1] * a + 127) / 255);
+        out[i + 2] = static_cast<std::uint8_t>((out[i + 2] * a + 127) / 255);
+    }
+    return out;
+}
+} // namespace
+
+Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
+    auto size = Image::readPixelSizeOfFile(fullPath);
+    if (!size) {
+        log::error(kTag, "not a readable PNG/JPEG picture: " + fullPath);
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->path_ = fullPath;
+    texture->pixelsWide_ = size->width;
+    texture->pixelsHigh_ = size->height;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+    if (!image || image->isEmpty()) {
+        log::error(kTag, "texture from an empty picture");
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->image_ = image;
+    texture->pixelsWide_ = image->getWidth();
+    texture->pixelsHigh_ = image->getHeight();
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithData(const std::uint8_t* rgba, int pixelsWide, int pixelsHigh, bool isPremultiplied) {
+    if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) {
+        log::error(kTag, "texture from raw data without pixels");
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->raw_.assign(rgba, rgba + static_cast<std::size_t>(pixelsWide) * pixelsHigh * 4);
+    texture->pixelsWide_ = pixelsWide;
+    texture->pixelsHigh_ = pixelsHigh;
+    texture->premultiplied_ = isPremultiplied;
+    texture->rawPremultiplied_ = isPremultiplied;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createWithGLName(GLuint name, int pixelsWide, int pixelsHigh, bool isPremultiplied,
+                                       bool ownsName) {
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture) return nullptr;
+    texture->name_ = name;
+    texture->context_ = glcontext::current();
+    texture->pixelsWide_ = pixelsWide;
+    texture->pixelsHigh_ = pixelsHigh;
+    texture->premultiplied_ = isPremultiplied;
+    texture->ownsName_ = ownsName;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() { releaseGLName(); }
+
+void Texture2D::releaseGLName() {
+    if (name_ && ownsName_ && glcontext::isCurrent(context_)) glDeleteTextures(1, &name_);
+    name_ = 0;
+}
+
+bool Texture2D::isUploaded() const { return name_ != 0 && glcontext::isCurrent(context_); }
+
+GLuint Texture2D::getName() {
+    if (name_ && !glcontext::isCurrent(context_)) {
+        // Made in a context that is gone: the name means nothing now.
+        name_ = 0;
+        if (!ownsName_) failed_ = true;
+    }
+    if (name_ || failed_ || !glcontext::current()) return name_;
+    if (!upload()) {
+        failed_ = true;
+        log::error(kTag, "cannot upload " + (path_.empty() ? std::string("a generated texture") : path_));
+    }
+    return name_;
+}
+
+Image* Texture2D::getImage() {
+    if (!image_ && !path_.empty()) image_ = Image::createWithFile(path_);
+    if (!image_ && !raw_.empty()) {
+        Image* image = Image::create();
+        if (image && image->initWithRawData(raw_.data(), pixelsWide_, pixelsHigh_)) image_ = image;
+    }
+    return image_.get();
+}
+
+bool Texture2D::upload() {
+    const std::uint8_t* source = nullptr;
+    std::vector<std::uint8_t> converted;
+    RefPtr<Image> decoded = image_;
+    if (!raw_.empty()) {
+        source = raw_.data();
+        if (!rawPremultiplied_ && premultiplied_) {
+            converted = premultiplied(raw_.data(), raw_.size());
+            source = converted.data();
+        }
+    } else {
+        if (!decoded && !path_.empty()) decoded = Image::createWithFile(path_);
+        if (!decoded) return false;
+        if (decoded->getWidth() != pixelsWide_ || decoded->getHeight() != pixelsHigh_) {
+            log::error(kTag, "the picture changed size since its header was read: " + path_);
+            return false;
+        }
+        source = decoded->getData();
+        if (decoded->hasAlpha()) {
+            converted = premultiplied(decoded->getData(), decoded->getDataLength());
+            source = converted.data();
+        }
+    }
+    glGenTextures(1, &name_);
+    if (!name_) return false;
+    context_ = glcontext::current();
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, source);
+    GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log::error(kTag, "GL error " + std::to_string(error) + " uploading a texture");
+        glDeleteTextures(1, &name_);
+        name_ = 0;
+        return false;
+    }
+    // A file can be decoded again when needed; a generated picture stays as the only copy.
+    if (!path_.empty()) image_.reset();
+    return true;
+}
+
+void Texture2D::setAntiAlias(bool linear) {
+    linear_ = linear;
+    if (!isUploaded()) return;
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+} // namespace engine

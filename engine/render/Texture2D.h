@@ -1,0 +1,75 @@
+#pragma once
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image;
+
+// A picture the renderer can draw. Its size is known at once (for a file, read from the header only); the pixels are
+// decoded and uploaded to GL lazily, the first time `getName()` is asked for, which only drawing does. Without a GL
+// context (the null view) a texture therefore never decodes nor touches GL.
+//
+// Decoded pictures are premultiplied by alpha on upload, so `hasPremultipliedAlpha()` is true for every texture made
+// from a file or an Image (opaque pictures are unchanged by it). Content size is the pixel size: resources are made
+// for the design resolution.
+class Texture2D : public Ref {
+public:
+    // A texture for a picture file at a full path; null and a log line when the header cannot be read. Autoreleased.
+    static Texture2D* createWithFile(const std::string& fullPath);
+    // A texture of an already decoded picture (generated pictures, screenshots). The image is kept until upload.
+    static Texture2D* createWithImage(Image* image);
+    // Raw RGBA8 rows, top row first. `premultiplied` says whether the bytes already are.
+    static Texture2D* createWithData(const std::uint8_t* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
+    // Wraps a GL texture made elsewhere (render targets). The texture deletes it when `ownsName`.
+    static Texture2D* createWithGLName(GLuint name, int pixelsWide, int pixelsHigh, bool premultiplied,
+                                       bool ownsName);
+
+    const std::string& getPath() const { return path_; }
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    Size getContentSize() const { return {float(pixelsWide_), float(pixelsHigh_)}; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+
+    // The GL texture, decoding and uploading on first use; 0 when there is no GL context or the pixels cannot be
+    // decoded (logged once).
+    GLuint getName();
+    // Whether the pixels are in GL now.
+    bool isUploaded() const;
+    // Linear filtering (the default) or nearest (pixel art, exact test pictures).
+    void setAntiAlias(bool linear);
+    bool isAntiAlias() const { return linear_; }
+
+    // The decoded pixels, straight alpha, for code that reads a picture (hit tests on transparent parts).
+    // Null when the texture has no picture source (GL-only textures) or decoding fails.
+    Image* getImage();
+
+protected:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+private:
+    bool upload();
+    void releaseGLName();
+
+    std::string path_;
+    RefPtr<Image> image_;       // decoded pixels waiting for upload (or kept for getImage)
+    std::vector<std::uint8_t> raw_; // createWithData pixels waiting for upload
+    int pixelsWide_ = 0, pixelsHigh_ = 0;
+    bool premultiplied_ = true;
+    bool rawPremultiplied_ = true;
+    bool linear_ = true;
+    bool failed_ = false;
+    bool ownsName_ = true;
+    GLuint name_ = 0;
+    std::uint64_t context_ = 0;
+};
+
+} // namespace engine

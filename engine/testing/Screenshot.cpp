@@ -1,0 +1,30 @@
+#include "engine/testing/Screenshot.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Image* captureView(GLView& view) {
+    if (!view.hasGLContext()) {
+        log::error("screenshot", "the view does not draw (" + view.describe() + "); nothing to capture");
+        return nullptr;
+    }
+    view.makeCurrent();
+    // Commands queued since the last frame (render textures drawn from logic) belong to the next frame, not this one.
+    Size frame = view.getFrameSize();
+    return Renderer::readPixels({0, 0, frame.width, frame.height});
+}
+
+bool saveScreenshot(GLView& view, const std::string& fullPath) {
+    Image* picture = captureView(view);
+    if (!picture) return false;
+    if (!picture->saveToFile(fullPath)) return false;
+    log::info("screenshot", "saved " + fullPath);
+    return true;
+}
+
+} // namespace engine

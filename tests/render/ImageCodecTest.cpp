@@ -1,0 +1,153 @@
+// Image decode/encode round trips, header-only size reads, and damaged input.
+#include "RenderTestSupport.h"
+
+#include "engine/platform/FileUtils.h"
+
+#include <cstring>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+Image* patterned(int width, int height) {
+    return makePicture(width, height, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 9), static_cast<std::uint8_t>(y * 7),
+                       static_cast<std::uint8_t>((x ^ y) * 5), static_cast<std::uint8_t>(255 - x - y)};
+    });
+}
+
+// A smooth opaque picture, as photos are (JPEG is meant for those).
+Image* smooth(int width, int height) {
+    return makePicture(width, height, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 128, 255};
+    });
+}
+
+std::vector<std::uint8_t> readAll(const std::string& path) { return FileUtils::readFile(path).value_or(std::vector<std::uint8_t>{}); }
+
+TEST(ImageCodec, PngRoundTripIsExactIncludingAlpha) {
+    Image* original = patterned(23, 17);
+    std::vector<std::uint8_t> png = original->encodePng();
+    ASSERT_FALSE(png.empty());
+    Image* decoded = Image::create();
+    ASSERT_TRUE(decoded->initWithData(png.data(), png.size()));
+    ASSERT_EQ(decoded->getWidth(), 23);
+    ASSERT_EQ(decoded->getHeight(), 17);
+    EXPECT_TRUE(decoded->hasAlpha());
+    EXPECT_EQ(0, std::memcmp(decoded->getData(), original->getData(), original->getDataLength()));
+}
+
+TEST(ImageCodec, JpegRoundTripStaysCloseAndDropsAlpha) {
+    Image* original = smooth(64, 48);
+    struct Case {
+        int quality;
+        int tolerance;
+    } cases[] = {{95, 6}, {60, 16}};
+    std::size_t previousSize = SIZE_MAX;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> jpeg = original->encodeJpeg(c.quality);
+        ASSERT_FALSE(jpeg.empty());
+        EXPECT_LT(jpeg.size(), previousSize) << "lower quality should be smaller";
+        previousSize = jpeg.size();
+        Image* decoded = Image::create();
+        ASSERT_TRUE(decoded->initWithData(jpeg.data(), jpeg.size()));
+        EXPECT_FALSE(decoded->hasAlpha());
+        int worst = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                Color4B a = original->getPixel(x, y), b = decoded->getPixel(x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                ASSERT_EQ(b.a, 255);
+            }
+        EXPECT_LE(worst, c.tolerance) << "quality " << c.quality;
+    }
+}
+
+TEST(ImageCodec, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.path("picture.png");
+    ASSERT_TRUE(patterned(8, 8)->saveToFile(path));
+    ASSERT_TRUE(patterned(30, 20)->saveToFile(path));
+    Image* reread = Image::createWithFile(path);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->getWidth(), 30);
+    EXPECT_EQ(FileUtils::listDirectory(folder.folder().string()), std::vector<std::string>{"picture.png"});
+
+    ASSERT_TRUE(smooth(16, 16)->saveToFile(folder.path("photo.JPG"), 80));
+    EXPECT_EQ(Image::detectFormat(readAll(folder.path("photo.JPG")).data(), 3), Image::Format::Jpeg);
+}
+
+TEST(ImageCodec, SaveFailuresAreReportedWithoutTouchingAnything) {
+    TemporaryFolder folder;
+    LogCapture log;
+    EXPECT_FALSE(patterned(4, 4)->saveToFile(folder.path("picture.bmp")));
+    EXPECT_FALSE(Image::create()->saveToFile(folder.path("empty.png")));
+    // The name is taken by a folder: the write cannot be renamed into place.
+    std::filesystem::create_directory(folder.path("taken.png"));
+    EXPECT_FALSE(patterned(4, 4)->saveToFile(folder.path("taken.png")));
+    EXPECT_GE(log.problems("image"), 3u) << log.text();
+    EXPECT_EQ(FileUtils::listDirectory(folder.folder().string()), std::vector<std::string>{"taken.png"});
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path("taken.png")));
+}
+
+TEST(ImageCodec, PixelSizeComesFromTheHeaderAlone) {
+    TemporaryFolder folder;
+    std::vector<std::uint8_t> png = patterned(37, 21)->encodePng();
+    std::vector<std::uint8_t> jpeg = smooth(40, 24)->encodeJpeg(90);
+    // Only the first bytes: enough for the header, far from enough to decode.
+    EXPECT_EQ(Image::readPixelSize(png.data(), 33), (Image::PixelSize{37, 21}));
+    EXPECT_FALSE(Image::readPixelSize(png.data(), 20).has_value());
+
+    // A JPEG whose frame header sits after a 10 KB metadata segment, cut right after that header.
+    std::vector<std::uint8_t> padded = {0xFF, 0xD8, 0xFF, 0xE1, 0x27, 0x12}; // APP1 of 10002 bytes
+    padded.resize(padded.size() + 10000, 0x20);
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    std::ofstream(folder.path("padded.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(padded.data()), static_cast<std::streamsize>(10006 + 300));
+    EXPECT_EQ(Image::readPixelSizeOfFile(folder.path("padded.jpg")), (Image::PixelSize{40, 24}));
+    EXPECT_FALSE(Image::readPixelSizeOfFile(folder.path("absent.png")).has_value());
+}
+
+// Damaged pictures: every reader answers "no" with a log line and never crashes.
+struct DamagedCase {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+class DamagedPicture : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedPicture, DecodingFailsWithALogLine) {
+    std::vector<std::uint8_t> bytes = GetParam().bytes();
+    LogCapture log;
+    Image* image = Image::create();
+    EXPECT_FALSE(image->initWithData(bytes.data(), bytes.size()));
+    EXPECT_TRUE(image->isEmpty());
+    EXPECT_GE(log.problems("image"), 1u);
+
+    TemporaryFolder folder;
+    ASSERT_TRUE(FileUtils::writeFile(folder.path("damaged.png"), bytes.data(), bytes.size()));
+    EXPECT_EQ(Image::createWithFile(folder.path("damaged.png")), nullptr);
+}
+
+std::vector<std::uint8_t> validPng() { return patterned(40, 40)->encodePng(); }
+std::vector<std::uint8_t> validJpeg() { return smooth(64, 64)->encodeJpeg(90); }
+
+const DamagedCase kDamagedCases[] = {
+    {"empty", [] { return std::vector<std::uint8_t>{}; }},
+    {"truncatedPng", [] { auto b = validPng(); b.resize(b.size() / 2); return b; }},
+    {"pngHeaderOnly", [] { auto b = validPng(); b.resize(33); return b; }},
+    {"pngWithCorruptData", [] { auto b = validPng(); for (std::size_t i = 60; i < b.size() - 20; i += 7) b[i] ^= 0x5A; return b; }},
+    {"jpegGarbage", [] {
+        std::vector<std::uint8_t> b = {0xFF, 0xD8, 0xFF};
+        for (int i = 0; i < 500; ++i) b.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+        return b;
+    }},
+    {"truncatedJpeg", [] { auto b = validJpeg(); b.resize(b.size() * 2 / 3); return b; }},
+    {"notAPicture", [] { std::string text = "hello, this is text"; return std::vector<std::uint8_t>(text.begin(), text.end()); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedPicture, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
