@@ -19,16 +19,21 @@ float cubicBezier(float a, float b, float c, float d, float t) {
     return u * u * u * a + 3 * t * u * u * b + 3 * t * t * u * c + t * t * t * d;
 }
 
-// The turn from `start` to `target` the short way, with `start` taken modulo 360.
-void shortestTurn(float target, float& start, float& diff) {
+// The turn from `start` to `target` the short way, with `start` taken modulo 360: `end` is the target less whole
+// turns, so that end - start lies in (-180, 180] (an exact target when no whole turn is dropped).
+void shortestTurn(float target, float& start, float& end) {
     start = std::fmod(start, 360.0f);
-    diff = target - start;
-    if (diff > 180) diff -= 360;
-    if (diff < -180) diff += 360;
+    float wholeTurns = std::ceil((target - start - 180.0f) / 360.0f);
+    end = target - 360.0f * wholeTurns;
 }
 
+// From a to b; exactly b at the end (a + (b - a) can miss b by a rounding step). t may leave [0, 1] under eases.
+float lerpExact(float a, float b, float t) { return t == 1.0f ? b : a + (b - a) * t; }
+
+// Overshooting eases take t past [0, 1]; the value stays within a byte rather than wrapping round.
 std::uint8_t lerpByte(std::uint8_t a, std::uint8_t b, float t) {
-    return static_cast<std::uint8_t>(std::lround(a + (static_cast<int>(b) - static_cast<int>(a)) * t));
+    long v = std::lround(a + (static_cast<int>(b) - static_cast<int>(a)) * t);
+    return static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
 }
 } // namespace
 
@@ -45,14 +50,16 @@ MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    start_ = previous_ = origin_ = target->getPosition();
 }
+
+Vec2 MoveBy::landing() const { return start_ + delta_; }
 
 void MoveBy::update(float t) {
     if (!target_) return;
     Vec2 current = target_->getPosition();
     start_ += current - previous_; // keep what others moved meanwhile
-    Vec2 next = start_ + delta_ * t;
+    Vec2 next = t == 1.0f ? landing() : start_ + delta_ * t;
     target_->setPosition(next);
     previous_ = next;
 }
@@ -70,6 +77,8 @@ void MoveTo::startWithTarget(Node* target) {
     delta_ = end_ - target->getPosition();
 }
 
+Vec2 MoveTo::landing() const { return end_ + (start_ - origin_); }
+
 // --- JumpBy / JumpTo -----------------------------------------------------------------------------------------
 
 JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
@@ -85,8 +94,10 @@ JumpBy* JumpBy::reverse() const { return create(duration_, -delta_, height_, jum
 
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    start_ = previous_ = origin_ = target->getPosition();
 }
+
+Vec2 JumpBy::landing() const { return start_ + delta_; }
 
 void JumpBy::update(float t) {
     if (!target_) return;
@@ -96,7 +107,7 @@ void JumpBy::update(float t) {
     float x = delta_.x * t;
     Vec2 current = target_->getPosition();
     start_ += current - previous_;
-    Vec2 next = start_ + Vec2{x, y};
+    Vec2 next = t == 1.0f ? landing() : start_ + Vec2{x, y};
     target_->setPosition(next);
     previous_ = next;
 }
@@ -116,6 +127,8 @@ void JumpTo::startWithTarget(Node* target) {
     delta_ = end_ - target->getPosition();
 }
 
+Vec2 JumpTo::landing() const { return end_ + (start_ - origin_); }
+
 // --- BezierBy / BezierTo -------------------------------------------------------------------------------------
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
@@ -133,8 +146,10 @@ BezierBy* BezierBy::reverse() const {
 
 void BezierBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = previous_ = target->getPosition();
+    start_ = previous_ = origin_ = target->getPosition();
 }
+
+Vec2 BezierBy::landing() const { return start_ + config_.endPosition; }
 
 void BezierBy::update(float t) {
     if (!target_) return;
@@ -142,7 +157,7 @@ void BezierBy::update(float t) {
     float y = cubicBezier(0, config_.controlPoint1.y, config_.controlPoint2.y, config_.endPosition.y, t);
     Vec2 current = target_->getPosition();
     start_ += current - previous_;
-    Vec2 next = start_ + Vec2{x, y};
+    Vec2 next = t == 1.0f ? landing() : start_ + Vec2{x, y};
     target_->setPosition(next);
     previous_ = next;
 }
@@ -161,6 +176,8 @@ void BezierTo::startWithTarget(Node* target) {
     config_ = {absolute_.controlPoint1 - s, absolute_.controlPoint2 - s, absolute_.endPosition - s};
 }
 
+Vec2 BezierTo::landing() const { return absolute_.endPosition + (start_ - origin_); }
+
 // --- ScaleTo / ScaleBy ---------------------------------------------------------------------------------------
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
@@ -176,12 +193,10 @@ void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
-    deltaX_ = endX_ - startX_;
-    deltaY_ = endY_ - startY_;
 }
 
 void ScaleTo::update(float t) {
-    if (target_) target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
+    if (target_) target_->setScale(lerpExact(startX_, endX_, t), lerpExact(startY_, endY_, t));
 }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
@@ -198,8 +213,8 @@ void ScaleBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
-    deltaX_ = startX_ * byX_ - startX_;
-    deltaY_ = startY_ * byY_ - startY_;
+    endX_ = startX_ * byX_;
+    endY_ = startY_ * byY_;
 }
 
 // --- RotateTo / RotateBy -------------------------------------------------------------------------------------
@@ -217,14 +232,14 @@ void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getRotationSkewX();
     startY_ = target->getRotationSkewY();
-    shortestTurn(dstX_, startX_, diffX_);
-    shortestTurn(dstY_, startY_, diffY_);
+    shortestTurn(dstX_, startX_, endX_);
+    shortestTurn(dstY_, startY_, endY_);
 }
 
 void RotateTo::update(float t) {
     if (!target_) return;
-    target_->setRotationSkewX(startX_ + diffX_ * t);
-    target_->setRotationSkewY(startY_ + diffY_ * t);
+    target_->setRotationSkewX(lerpExact(startX_, endX_, t));
+    target_->setRotationSkewY(lerpExact(startY_, endY_, t));
 }
 
 RotateBy* RotateBy::create(float duration, float deltaX, float deltaY) {
@@ -245,8 +260,8 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!target_) return;
-    target_->setRotationSkewX(startX_ + deltaX_ * t);
-    target_->setRotationSkewY(startY_ + deltaY_ * t);
+    target_->setRotationSkewX(lerpExact(startX_, startX_ + deltaX_, t));
+    target_->setRotationSkewY(lerpExact(startY_, startY_ + deltaY_, t));
 }
 
 // --- SkewTo / SkewBy -----------------------------------------------------------------------------------------
@@ -264,14 +279,14 @@ void SkewTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getSkewX();
     startY_ = target->getSkewY();
-    shortestTurn(endX_, startX_, deltaX_);
-    shortestTurn(endY_, startY_, deltaY_);
+    shortestTurn(endX_, startX_, landingX_);
+    shortestTurn(endY_, startY_, landingY_);
 }
 
 void SkewTo::update(float t) {
     if (!target_) return;
-    target_->setSkewX(startX_ + deltaX_ * t);
-    target_->setSkewY(startY_ + deltaY_ * t);
+    target_->setSkewX(lerpExact(startX_, landingX_, t));
+    target_->setSkewY(lerpExact(startY_, landingY_, t));
 }
 
 SkewBy* SkewBy::create(float duration, float deltaX, float deltaY) {
@@ -288,8 +303,8 @@ void SkewBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     startX_ = target->getSkewX();
     startY_ = target->getSkewY();
-    deltaX_ = byX_;
-    deltaY_ = byY_;
+    landingX_ = startX_ + byX_;
+    landingY_ = startY_ + byY_;
 }
 
 // --- fades and tints -----------------------------------------------------------------------------------------
@@ -631,13 +646,14 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::step(float dt) {
     if (!target_) return;
     inner_->step(dt);
-    // Carry the time past the end of a round into the next, so rounds do not drift.
+    // Carry the time past the end of a round into the next, so rounds do not drift. A round counts as done a hair
+    // (within the tolerance) early, so the hair is carried too, negative, else every round would lose it.
     int guard = 0;
     while (target_ && inner_->isDone() && guard++ < 1000) {
         double over = inner_->getElapsed() - inner_->getDuration();
         inner_->startWithTarget(target_);
         inner_->step(0);
-        if (over > kActionTimeEpsilon) inner_->step(static_cast<float>(over));
+        if (over != 0) inner_->step(static_cast<float>(over));
         if (inner_->getDuration() <= 0) break;
     }
 }
@@ -656,7 +672,8 @@ ReverseTime::~ReverseTime() {
 }
 
 ReverseTime* ReverseTime::clone() const { return create(inner_->clone()); }
-ReverseTime* ReverseTime::reverse() const { return ReverseTime::create(inner_->clone()); }
+// Played backwards twice is played forwards: the reverse runs the inner action the right way round again.
+ReverseTime* ReverseTime::reverse() const { return ReverseTime::create(ReverseTime::create(inner_->clone())); }
 
 void ReverseTime::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

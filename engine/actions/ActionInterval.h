@@ -18,7 +18,10 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 delta_, start_, previous_;
+    // Where the node ends: the start (moved along with others' moves) plus the delta; exactly the target for a "to".
+    virtual Vec2 landing() const;
+    // start_ follows what others move; origin_ is where the node stood at the start.
+    Vec2 delta_, start_, previous_, origin_;
 };
 
 class MoveTo : public MoveBy {
@@ -27,6 +30,9 @@ public:
     MoveTo* clone() const override;
     MoveTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    Vec2 landing() const override;
 
 private:
     Vec2 end_;
@@ -42,7 +48,8 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 delta_, start_, previous_;
+    virtual Vec2 landing() const;
+    Vec2 delta_, start_, previous_, origin_;
     float height_ = 0;
     int jumps_ = 1;
 };
@@ -53,6 +60,9 @@ public:
     JumpTo* clone() const override;
     JumpTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    Vec2 landing() const override;
 
 private:
     Vec2 end_;
@@ -74,8 +84,9 @@ public:
     void update(float t) override;
 
 protected:
+    virtual Vec2 landing() const;
     BezierConfig config_;
-    Vec2 start_, previous_;
+    Vec2 start_, previous_, origin_;
 };
 
 class BezierTo : public BezierBy {
@@ -84,6 +95,9 @@ public:
     BezierTo* clone() const override;
     BezierTo* reverse() const override { return nullptr; }
     void startWithTarget(Node* target) override;
+
+protected:
+    Vec2 landing() const override;
 
 private:
     BezierConfig absolute_;
@@ -98,7 +112,7 @@ public:
     void update(float t) override;
 
 protected:
-    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
 class ScaleBy : public ScaleTo {
@@ -113,7 +127,8 @@ private:
     float byX_ = 1, byY_ = 1;
 };
 
-// Turns to an angle the short way round (the start angle is taken modulo 360 and the turn kept within ±180°).
+// Turns to an angle the short way round (the start angle is taken modulo 360 and the turn kept within ±180°, whole
+// turns of the target dropped).
 class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float angle) { return create(duration, angle, angle); }
@@ -123,7 +138,7 @@ public:
     void update(float t) override;
 
 private:
-    float dstX_ = 0, dstY_ = 0, startX_ = 0, startY_ = 0, diffX_ = 0, diffY_ = 0;
+    float dstX_ = 0, dstY_ = 0, startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0;
 };
 
 class RotateBy : public ActionInterval {
@@ -147,7 +162,8 @@ public:
     void update(float t) override;
 
 protected:
-    float startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0, deltaX_ = 0, deltaY_ = 0;
+    // endX_/endY_ are the skews asked for; landingX_/landingY_ where the node ends.
+    float startX_ = 0, startY_ = 0, endX_ = 0, endY_ = 0, landingX_ = 0, landingY_ = 0;
 };
 
 class SkewBy : public SkewTo {

@@ -18,7 +18,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         target->retain(); // a node with running actions stays alive until they end or are stopped
     }
     action->retain();
-    it->second.actions.push_back(action);
+    Entry& entry = it->second;
+    if (updating_) entry.firstAddedDuringUpdate = std::min(entry.firstAddedDuringUpdate, entry.actions.size());
+    entry.actions.push_back(action);
     action->startWithTarget(target);
 }
 
@@ -118,33 +120,52 @@ void ActionManager::update(float dt) {
     // Targets added during this update are not stepped until the next one.
     std::size_t targetCount = order_.size();
     for (std::size_t ti = 0; ti < targetCount && ti < order_.size(); ++ti) {
-        Node* target = order_[ti];
-        auto it = entries_.find(target);
+        auto it = entries_.find(order_[ti]);
         if (it == entries_.end() || it->second.paused) continue;
-        std::size_t actionCount = it->second.actions.size();
-        for (std::size_t ai = 0; ai < actionCount; ++ai) {
-            // Re-find each time: a callback may add actions and grow the vector.
-            auto& actions = entries_[target].actions;
-            if (ai >= actions.size()) break;
-            Action* action = actions[ai];
+        // No entry is erased while updating, and references into the map survive insertions.
+        Entry& entry = it->second;
+        // Actions added during this update (by a callback of an earlier target) wait for the next one too.
+        std::size_t actionCount = std::min(entry.actions.size(), entry.firstAddedDuringUpdate);
+        for (std::size_t ai = 0; ai < actionCount && ai < entry.actions.size(); ++ai) {
+            Action* action = entry.actions[ai];
             if (!action) continue;
             action->retain();
             action->step(dt);
-            auto& after = entries_[target].actions;
-            if (ai < after.size() && after[ai] == action && action->isDone()) {
-                after[ai] = nullptr;
+            // Index again: a callback may have added actions (growing the list) or removed this one.
+            if (ai < entry.actions.size() && entry.actions[ai] == action && action->isDone()) {
+                entry.actions[ai] = nullptr;
                 retire(action);
             }
             action->release();
-            if (entries_[target].paused) break;
+            if (entry.paused) break;
         }
     }
     updating_ = false;
     std::vector<Action*> retired;
     retired.swap(retired_);
     for (Action* a : retired) a->release();
-    std::vector<Node*> targets = order_;
-    for (Node* t : targets) sweepTarget(t);
+    sweepAll();
+}
+
+void ActionManager::sweepAll() {
+    std::vector<Node*> finished;
+    std::size_t kept = 0;
+    for (Node* target : order_) {
+        auto it = entries_.find(target);
+        if (it == entries_.end()) continue;
+        Entry& entry = it->second;
+        entry.firstAddedDuringUpdate = static_cast<std::size_t>(-1);
+        std::erase(entry.actions, nullptr);
+        if (entry.actions.empty()) {
+            entries_.erase(it);
+            finished.push_back(target);
+        } else {
+            order_[kept++] = target;
+        }
+    }
+    order_.resize(kept);
+    // Letting go of a target may destroy it; do that once the lists are consistent.
+    for (Node* target : finished) target->release();
 }
 
 } // namespace engine

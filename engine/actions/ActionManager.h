@@ -33,9 +33,12 @@ private:
     struct Entry {
         std::vector<Action*> actions; // each retained
         bool paused = false;
+        // Actions from this index on were added during the current update and wait for the next one.
+        std::size_t firstAddedDuringUpdate = static_cast<std::size_t>(-1);
     };
     void retire(Action* action); // stop and release once it is off every list
     void sweepTarget(Node* target);
+    void sweepAll(); // after an update: drop finished actions and targets left without any
 
     // Targets in the order they got their first action, so updates run in a stable order.
     std::vector<Node*> order_;

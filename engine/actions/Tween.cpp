@@ -8,6 +8,10 @@ namespace engine::tween {
 namespace {
 constexpr float kOvershoot = 1.70158f;
 constexpr float kInOutOvershoot = kOvershoot * 1.525f;
+constexpr float kDefaultPeriod = 0.3f;
+
+// A period of zero or less has no curve (it divides by zero); the default period stands in.
+float usablePeriod(float period) { return period > 0 ? period : kDefaultPeriod; }
 } // namespace
 
 float backIn(float t) { return t * t * ((kOvershoot + 1) * t - kOvershoot); }
@@ -26,6 +30,7 @@ float backInOut(float t) {
 
 float elasticIn(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
+    period = usablePeriod(period);
     float s = period / 4;
     t -= 1;
     return -std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * kPi / period);
@@ -33,12 +38,14 @@ float elasticIn(float t, float period) {
 
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
+    period = usablePeriod(period);
     float s = period / 4;
     return std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
 }
 
 float elasticInOut(float t, float period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0.0f : 1.0f;
+    period = usablePeriod(period);
     float s = period / 4;
     t = t * 2 - 1;
     if (t < 0) return -0.5f * std::pow(2.0f, 10 * t) * std::sin((t - s) * 2 * kPi / period);

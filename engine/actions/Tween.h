@@ -1,6 +1,7 @@
 #pragma once
 
-// Easing curves: progress in [0, 1] to eased progress, with f(0) = 0 and f(1) = 1.
+// Easing curves: progress in [0, 1] to eased progress, with f(0) = 0 and f(1) = 1. Elastic periods of zero or less
+// mean the default 0.3.
 namespace engine::tween {
 
 float backIn(float t);

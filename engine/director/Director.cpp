@@ -77,8 +77,8 @@ float Director::getContentScaleFactor() const { return view_ ? view_->getScaleX(
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
-    if (runningScene_) {
-        log::warn("director", "runWithScene with a scene running; replacing it");
+    if (runningScene_ || !sceneStack_.empty()) {
+        log::warn("director", "runWithScene with a scene running or waiting to run; replacing it");
         replaceScene(scene);
         return;
     }
@@ -254,9 +254,11 @@ void Director::purge() {
         runningScene_->onExit();
         runningScene_->cleanup();
     }
+    // Scenes waiting below are cleaned up once; the running one already was.
+    for (auto it = sceneStack_.rbegin(); it != sceneStack_.rend(); ++it)
+        if (*it != runningScene_) (*it)->cleanup();
     runningScene_.reset();
     nextScene_.reset();
-    for (auto it = sceneStack_.rbegin(); it != sceneStack_.rend(); ++it) (*it)->cleanup();
     sceneStack_.clear();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();

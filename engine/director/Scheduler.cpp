@@ -53,10 +53,10 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
         for (auto& t : *list)
             if (t.target == target) { t.removed = true; t.callback = nullptr; }
     unscheduleUpdate(target);
-    if (!ticking_) {
-        sweep();
-        targets_.erase(target);
-    }
+    // Forget the target's paused state at once, even mid-tick: an object made later at the same address must not
+    // inherit it.
+    targets_.erase(target);
+    if (!ticking_) sweep();
 }
 
 void Scheduler::unscheduleAll() {
@@ -76,8 +76,16 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const { 
 void Scheduler::scheduleUpdate(Callback update, const void* target, int priority, bool paused) {
     if (!update) return;
     for (auto* list : {&updates_, &pendingUpdates_})
-        for (auto& u : *list)
-            if (!u.removed && u.target == target) { u.callback = std::move(update); u.priority = priority; return; }
+        for (auto& u : *list) {
+            if (u.removed || u.target != target) continue;
+            if (u.priority == priority) {
+                u.callback = std::move(update);
+                return;
+            }
+            // A new priority takes a new place in the order.
+            u.removed = true;
+            u.callback = nullptr;
+        }
     if (paused) targets_[target].paused = true;
     else targets_.try_emplace(target);
     UpdateEntry entry{std::move(update), target, priority, false};
@@ -86,6 +94,7 @@ void Scheduler::scheduleUpdate(Callback update, const void* target, int priority
         auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                     [](int p, const UpdateEntry& e) { return p < e.priority; });
         updates_.insert(pos, std::move(entry));
+        sweep();
     }
 }
 

@@ -46,11 +46,9 @@ void TransitionScene::finish() {
     outScene_->setVisible(false);
     // Swap scenes on the next tick, outside whatever action called us.
     sendCleanupToOutScene_ = Director::getInstance()->isSendCleanupToScene();
-    retain();
-    getScheduler()->performInNextTick([this] {
-        Director::getInstance()->replaceScene(inScene_.get());
-        release();
-    });
+    // The queued call holds the transition; if the engine ends first, dropping the call lets it go.
+    RefPtr<TransitionScene> self(this);
+    getScheduler()->performInNextTick([self] { Director::getInstance()->replaceScene(self->inScene_.get()); });
 }
 
 void TransitionScene::onExit() {

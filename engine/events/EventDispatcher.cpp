@@ -17,14 +17,23 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::registerListener(EventListener* listener) {
-    listener->retain();
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
+    // Removed during a dispatch and added again before the sweep: the entry (and its reference) is still there.
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+    listener->retain();
     listeners_.push_back(listener);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node || listener->registered_) return;
+    if (!listener || !node) {
+        log::warn("events", "a listener needs a listener object and a node");
+        return;
+    }
+    if (listener->registered_) {
+        log::warn("events", "the listener is already registered");
+        return;
+    }
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning();
@@ -32,7 +41,11 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
-    if (!listener || listener->registered_) return;
+    if (!listener) return;
+    if (listener->registered_) {
+        log::warn("events", "the listener is already registered");
+        return;
+    }
     if (fixedPriority == 0) {
         log::error("events", "fixed priority 0 is reserved for scene-graph listeners");
         return;
@@ -165,8 +178,26 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kin
     return all;
 }
 
+void EventDispatcher::dropClaims(const EventTouch& event) {
+    for (EventListener* base : listeners_) {
+        if (base->kind_ != EventListener::Kind::TouchOneByOne) continue;
+        auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        for (Touch* touch : event.getTouches()) {
+            auto it = std::find(l->claimed_.begin(), l->claimed_.end(), touch);
+            if (it == l->claimed_.end()) continue;
+            l->claimed_.erase(it);
+            touch->release();
+        }
+    }
+}
+
 void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
-    if (!enabled_) return;
+    if (!enabled_) {
+        // Nothing is delivered, but a finger lifted meanwhile must not stay claimed for ever.
+        if (event.getPhase() == EventTouch::Phase::Ended || event.getPhase() == EventTouch::Phase::Cancelled)
+            dropClaims(event);
+        return;
+    }
     ++dispatching_;
     std::vector<EventListener*> listeners = orderedListeners(EventListener::Kind::TouchOneByOne, nullptr);
     for (Touch* touch : event.getTouches()) {

@@ -46,6 +46,8 @@ private:
     // Listeners that may receive `kind` events, in delivery order, each retained by the caller.
     std::vector<EventListener*> orderedListeners(EventListener::Kind kind, const std::string* customName);
     void sweep();
+    // Forgets the touches of an ended or cancelled event in every listener that claimed them, calling nothing.
+    void dropClaims(const EventTouch& event);
     bool deliverable(const EventListener* l) const { return l->registered_ && l->enabled_ && !l->paused_; }
     void registerListener(EventListener* listener);
 

@@ -36,10 +36,12 @@ void FileUtils::setSearchPaths(std::vector<std::string> paths) {
 std::string FileUtils::fullPathForFilename(std::string_view name) const {
     if (name.empty()) return {};
     std::string n(name);
-    if (n.front() == '/') return fs::exists(n) ? n : std::string{};
+    std::error_code ec;
+    if (n.front() == '/') return fs::exists(n, ec) ? n : std::string{};
     for (const auto& searchPath : searchPaths_) {
-        std::string candidate = resourceRoot_ + searchPath + n;
-        std::error_code ec;
+        // An absolute search path (the writable folder, say) is used as it is.
+        const std::string& base = !searchPath.empty() && searchPath.front() == '/' ? searchPath : resourceRoot_ + searchPath;
+        std::string candidate = base + n;
         if (fs::exists(candidate, ec)) return candidate;
     }
     return {};
@@ -60,7 +62,11 @@ std::string FileUtils::getWritablePath() const {
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-    else base = fs::temp_directory_path().string();
+    else {
+        std::error_code ec;
+        base = fs::temp_directory_path(ec).string();
+        if (ec || base.empty()) base = "/tmp";
+    }
     std::string path = withTrailingSlash(base) + applicationName_ + "/";
     createDirectories(path);
     return path;
@@ -102,6 +108,8 @@ std::vector<std::string> FileUtils::listDirectory(const std::string& fullPath) {
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& fullPath) {
+    // A folder opens like a file on some systems and reads as empty; it is not a file.
+    if (!fileExistsAt(fullPath)) return std::nullopt;
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,7 +1,10 @@
 #include "engine/platform/GLView.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace engine {
 
@@ -12,7 +15,12 @@ void GLView::setFrameSize(Size size) {
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (width <= 0 || height <= 0) return;
+    if (!(width > 0 && height > 0)) {
+        log::warn("view", "design resolution " + std::to_string(width) + " x " + std::to_string(height) +
+                              " ignored; it stays " + std::to_string(designSize_.width) + " x " +
+                              std::to_string(designSize_.height));
+        return;
+    }
     designSize_ = {width, height};
     policy_ = policy;
     updateDesignResolution();

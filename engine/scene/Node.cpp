@@ -2,6 +2,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
@@ -16,6 +18,14 @@ namespace engine {
 namespace {
 std::uint64_t nextOrderOfArrival = 1;
 const std::string kUpdateKey = "__update";
+
+// Lifecycle calls and component notifications may add or remove nodes and components; walk a held copy so nothing
+// is destroyed under the walk.
+template <class T, class F>
+void forEachHeld(const std::vector<T*>& items, F&& call) {
+    std::vector<RefPtr<T>> held(items.begin(), items.end());
+    for (const RefPtr<T>& item : held) call(item.get());
+}
 } // namespace
 
 Node::Node() = default;
@@ -104,12 +114,16 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 const AffineTransform& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     // translate to position, rotate (clockwise), skew, scale, then offset by the anchor point.
-    float rx = degreesToRadians(rotationX_), ry = degreesToRadians(rotationY_);
-    AffineTransform rotate{std::cos(ry), -std::sin(ry), std::sin(rx), std::cos(rx), 0, 0};
-    AffineTransform skew{1, std::tan(degreesToRadians(skewY_)), std::tan(degreesToRadians(skewX_)), 1, 0, 0};
-    AffineTransform scale = AffineTransform::scaling(scaleX_, scaleY_);
+    // Most nodes neither turn nor skew; their trigonometry is skipped.
+    AffineTransform t = AffineTransform::translation(position_.x, position_.y);
+    if (rotationX_ != 0 || rotationY_ != 0) {
+        float rx = degreesToRadians(rotationX_), ry = degreesToRadians(rotationY_);
+        t = t * AffineTransform{std::cos(ry), -std::sin(ry), std::sin(rx), std::cos(rx), 0, 0};
+    }
+    if (skewX_ != 0 || skewY_ != 0)
+        t = t * AffineTransform{1, std::tan(degreesToRadians(skewY_)), std::tan(degreesToRadians(skewX_)), 1, 0, 0};
+    t = t * AffineTransform::scaling(scaleX_, scaleY_);
     Vec2 anchor = getAnchorPointInPoints();
-    AffineTransform t = AffineTransform::translation(position_.x, position_.y) * rotate * skew * scale;
     if (!ignoreAnchorForPosition_) t = t * AffineTransform::translation(-anchor.x, -anchor.y);
     transform_ = t;
     transformDirty_ = false;
@@ -200,8 +214,18 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
-    if (!child || child == this) return;
-    if (child->parent_) return; // a node has one parent; the caller must remove it first
+    if (!child) {
+        log::warn("node", "addChild with no child ignored");
+        return;
+    }
+    if (child == this) {
+        log::warn("node", "a node cannot be its own child: '" + name_ + "'");
+        return;
+    }
+    if (child->parent_) { // a node has one parent; the caller must remove it first
+        log::warn("node", "'" + child->name_ + "' already has a parent; remove it before adding it again");
+        return;
+    }
     child->retain();
     children_.push_back(child);
     child->parent_ = this;
@@ -212,23 +236,32 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::white());
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // While this node is still entering, the child hears "finished" together with it.
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
+void Node::sortChildrenForSearch() const {
+    // Nodes are never const objects; only the order of the list changes, to the one it takes at the next walk.
+    const_cast<Node*>(this)->sortAllChildren();
+}
+
 Node* Node::getChildByTag(int tag) const {
+    sortChildrenForSearch();
     for (Node* c : children_)
         if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::getChildByName(std::string_view name) const {
+    sortChildrenForSearch();
     for (Node* c : children_)
         if (c->name_ == name) return c;
     return nullptr;
 }
 
 Node* Node::findDescendantByName(std::string_view name) const {
+    sortChildrenForSearch();
     for (Node* c : children_) {
         if (c->name_ == name) return c;
         if (Node* found = c->findDescendantByName(name)) return found;
@@ -247,8 +280,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
-    if (running_) {
-        child->onExitTransitionDidStart();
+    if (child->running_) {
+        // A child that has not heard "finished" (or already heard "exit started" from us) is not told again.
+        if (transitionFinished_) child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
@@ -315,31 +349,44 @@ void Node::draw(Renderer*, const AffineTransform&, std::uint32_t) {}
 void Node::onEnter() {
     if (onEnterCallback_) onEnterCallback_();
     running_ = true;
-    std::vector<Node*> children = children_;
-    for (Node* c : children) c->onEnter();
-    for (Component* c : components_) c->onEnter();
+    transitionFinished_ = false;
+    forEachHeld(children_, [this](Node* c) {
+        if (c->parent_ == this && !c->running_) c->onEnter();
+    });
+    forEachHeld(components_, [this](Component* c) {
+        if (c->getOwner() == this) c->onEnter();
+    });
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
     if (onEnterTransitionDidFinishCallback_) onEnterTransitionDidFinishCallback_();
-    std::vector<Node*> children = children_;
-    for (Node* c : children) c->onEnterTransitionDidFinish();
+    transitionFinished_ = true;
+    forEachHeld(children_, [this](Node* c) {
+        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+    });
 }
 
 void Node::onExitTransitionDidStart() {
     if (onExitTransitionDidStartCallback_) onExitTransitionDidStartCallback_();
-    std::vector<Node*> children = children_;
-    for (Node* c : children) c->onExitTransitionDidStart();
+    transitionFinished_ = false;
+    forEachHeld(children_, [this](Node* c) {
+        if (c->parent_ == this) c->onExitTransitionDidStart();
+    });
 }
 
 void Node::onExit() {
     if (onExitCallback_) onExitCallback_();
     pause();
     running_ = false;
-    std::vector<Node*> children = children_;
-    for (Node* c : children) c->onExit();
-    for (Component* c : components_) c->onExit();
+    transitionFinished_ = false;
+    // A child taken off during this walk has not exited yet (we no longer run), so it still hears it.
+    forEachHeld(children_, [](Node* c) {
+        if (c->running_) c->onExit();
+    });
+    forEachHeld(components_, [this](Component* c) {
+        if (c->getOwner() == this) c->onExit();
+    });
 }
 
 void Node::cleanup() {
@@ -379,8 +426,10 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
 
 void Node::update(float dt) {
-    for (Component* c : std::vector<Component*>(components_))
-        if (c->isEnabled()) c->update(dt);
+    if (components_.empty()) return;
+    forEachHeld(components_, [this, dt](Component* c) {
+        if (c->getOwner() == this && c->isEnabled()) c->update(dt);
+    });
 }
 
 void Node::schedule(ScheduleCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {

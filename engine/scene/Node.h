@@ -124,7 +124,8 @@ public:
     std::size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;
     Node* getChildByName(std::string_view name) const;
-    // Depth-first search of the whole subtree (this node excluded), children in arrival order.
+    // Lookups take children in drawing order (local z, then arrival), so the first match does not depend on
+    // whether a frame has been drawn. Depth-first search of the whole subtree (this node excluded).
     Node* findDescendantByName(std::string_view name) const;
     template <class T> T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
 
@@ -232,6 +233,8 @@ protected:
     std::vector<Node*> children_;
     bool reorderDirty_ = false;
     bool running_ = false;
+    // Between "enter transition finished" and "exit transition started".
+    bool transitionFinished_ = false;
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
@@ -240,6 +243,7 @@ protected:
 
 private:
     void insertChild(Node* child, int localZOrder);
+    void sortChildrenForSearch() const;
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
     Callback onEnterCallback_, onEnterTransitionDidFinishCallback_, onExitTransitionDidStartCallback_, onExitCallback_;
