@@ -65,11 +65,13 @@ void HomeLayer::onEnterTransitionDidFinish() {
         return;
     }
     Vec2 home = candy->getPosition();
+    const Vec2 start{-4.7785f, 182.3639f};
+    candy->setPosition(start); // the frame drawn now already shows it at the start of its curve
     candy->setVisible(true);
     candy->setScale(0.5f);
     candy->setLocalZOrder(-1); // behind its siblings until t = 0.7
     ActionInterval* flight =
-        BezierCreator::createAction({{-4.7785f, 182.3639f}, {50.4426f, 679.3574f}, {288.1765f, 732.7073f}, home}, 1.0f);
+        BezierCreator::createAction({start, {50.4426f, 679.3574f}, {288.1765f, 732.7073f}, home}, 1.0f);
     candy->runAction(Spawn::create({ScaleTo::create(1.0f, 1.0f),
                                     Sequence::create({DelayTime::create(0.7f), CallFunc::create([candy] { candy->setLocalZOrder(0); })})}));
     candy->runAction(Sequence::create({flight, CallFunc::create([this, candy] {

@@ -116,7 +116,10 @@ void BaseStepLayer::onEnter() {
 void BaseStepLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     TextureCache::getInstance().removeUnusedTextures();
-    forEachNamed(Director::getInstance()->getRunningScene(), "btn_more", hideMoreButton);
+    // The screen's own scene: at the end of a transition the running scene is still the transition.
+    forEachNamed(getScene() ? getScene() : Director::getInstance()->getRunningScene(), "btn_more", hideMoreButton);
+    // A screen uncovered again (a pushed scene popped) enters again: one registration, not one per entry.
+    KeyBackEvent::getInstance()->removeEvent(this);
     KeyBackEvent::getInstance()->addBackEvent([this] { return onBack(); }, this);
     if (!studioLayer) return;
     if (!studioLayer->clickCallback) {

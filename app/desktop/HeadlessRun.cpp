@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -31,6 +32,22 @@ struct ScreenVisit {
     double at = 0;
 };
 
+// A headless run opens nothing on the desktop (the privacy page, a mail): a tap on such a button only logs.
+class HeadlessLauncher : public ProcessLauncher {
+public:
+    explicit HeadlessLauncher(ProcessLauncher& real) : real_(real) {}
+    bool launchDetached(const std::vector<std::string>& arguments) override {
+        log::info("headless", "not starting " + (arguments.empty() ? std::string("?") : arguments[0]) + " in a headless run");
+        return false;
+    }
+    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
+        return real_.runAndRead(arguments);
+    }
+
+private:
+    ProcessLauncher& real_;
+};
+
 bool ffmpegAvailable() {
     return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}).has_value();
 }
@@ -45,6 +62,12 @@ bool encodeVideo(const std::string& framesFolder, const std::string& videoPath) 
 } // namespace
 
 int runHeadless(const CommandLine& cl) {
+    HeadlessLauncher launcher(ProcessLauncher::current());
+    ProcessLauncher::use(&launcher);
+    struct RestoreLauncher {
+        ~RestoreLauncher() { ProcessLauncher::use(nullptr); }
+    } restore;
+
     HeadlessDriver::Options options;
     options.frameSize = cl.frameSize;
     options.rendering = true;

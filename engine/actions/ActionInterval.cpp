@@ -643,6 +643,11 @@ void RepeatForever::startWithTarget(Node* target) {
     inner_->startWithTarget(target);
 }
 
+void RepeatForever::stop() {
+    inner_->stop();
+    ActionInterval::stop();
+}
+
 void RepeatForever::step(float dt) {
     if (!target_) return;
     inner_->step(dt);

@@ -299,6 +299,7 @@ public:
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     void startWithTarget(Node* target) override;
+    void stop() override;
     void step(float dt) override;
     void update(float) override {}
     bool isDone() const override { return false; }

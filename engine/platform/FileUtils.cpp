@@ -110,10 +110,14 @@ std::vector<std::string> FileUtils::listDirectory(const std::string& fullPath) {
 std::optional<std::vector<std::uint8_t>> FileUtils::readFile(const std::string& fullPath) {
     // A folder opens like a file on some systems and reads as empty; it is not a file.
     if (!fileExistsAt(fullPath)) return std::nullopt;
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // One read of the whole size: byte-by-byte iteration costs a quarter second for a font in a debug build.
+    std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) return std::nullopt;
     return data;
 }
 

@@ -1,7 +1,10 @@
 #include "GameFixture.h"
 
+#include "AdLoadingLayerBase.h"
+#include "BaseStepLayer.h"
 #include "KeyBackEvent.h"
 #include "SoundPlayer.h"
+#include "ads/AdsManager.h"
 
 #include "engine/platform/FileUtils.h"
 
@@ -13,6 +16,13 @@ using namespace engine;
 void resetGameProcessState() {
     KeyBackEvent::reset();
     SoundPlayer::getInstance()->reset();
+    // The game-wide handlers are installed once per launch (when loading ends) and capture the test that made them.
+    BaseStepLayer::keyBack = nullptr;
+    delete BaseStepLayer::clickBtns;
+    BaseStepLayer::clickBtns = nullptr;
+    AdLoadingLayerBase::loadingDoneCallback = nullptr;
+    AdsManager::getInstance()->setDelegate(nullptr);
+    AdsManager::getInstance()->setProvider(nullptr);
 }
 
 void GameFixture::SetUp() {

@@ -51,11 +51,12 @@ TEST_F(ScrollViewTest, ScrollingToAPercentageTakesItsTimeLinearOrEasedOut) {
         bool attenuated;
         float atQuarter; // position after a quarter of the time, on the way from -1000 to 0
     };
+    std::vector<ScrollView::EventType> events; // outlives the listener, which stays on the view
+    view_->addEventListener([&](Ref*, ScrollView::EventType e) { events.push_back(e); });
     for (Case c : {Case{false, -750}, Case{true, -1000 + 1000 * (1 - 0.75f * 0.75f)}}) {
         SCOPED_TRACE(c.attenuated ? "attenuated" : "linear");
         view_->jumpToTop();
-        std::vector<ScrollView::EventType> events;
-        view_->addEventListener([&](Ref*, ScrollView::EventType e) { events.push_back(e); });
+        events.clear();
         view_->scrollToPercentVertical(100, 1.0f, c.attenuated);
         EXPECT_TRUE(view_->isAutoScrolling());
         driver().step(15);

@@ -1,0 +1,71 @@
+// Pictures of the loading screen, the page turn and the home screen at a few moments, on a 2:3 and a 9:16 phone,
+// compared with goldens under tests/data/screens/ at half size (keeps the goldens small and smooths edge noise).
+#include "ScreenTestSupport.h"
+
+#include "Golden.h"
+
+#include "engine/render/Image.h"
+
+using namespace engine;
+using namespace screentest;
+
+namespace {
+
+// Each output pixel is the mean of a 2 × 2 block.
+Image* halfSize(const Image* full) {
+    if (!full || full->getWidth() < 2 || full->getHeight() < 2) return nullptr;
+    Image* half = Image::createBlank(full->getWidth() / 2, full->getHeight() / 2);
+    for (int y = 0; y < half->getHeight(); ++y)
+        for (int x = 0; x < half->getWidth(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    Color4B p = full->getPixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
+                }
+            half->setPixel(x, y, {std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4),
+                                  std::uint8_t((sum[2] + 2) / 4), std::uint8_t((sum[3] + 2) / 4)});
+        }
+    return half;
+}
+
+struct Frame {
+    const char* name;
+    Size size;
+};
+void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
+
+class ScreenGoldenTest : public ScreenFixture, public ::testing::WithParamInterface<Frame> {
+protected:
+    ScreenGoldenTest() : ScreenFixture(GetParam().size, true) {}
+
+    // Runs without drawing up to the frame before `absolute`, draws that frame and compares it.
+    void expectPicture(double absolute, const std::string& moment) {
+        Director* director = Director::getInstance();
+        director->setDrawingEnabled(false);
+        runUntil(absolute - kFrame);
+        director->setDrawingEnabled(true);
+        driver().step();
+        Image* picture = halfSize(driver().captureFrame());
+        ASSERT_NE(picture, nullptr) << "nothing was drawn";
+        const GoldenTolerance tolerance{10, 0.003};
+        EXPECT_TRUE(matchesGolden(picture, "screens", moment + "_" + GetParam().name, tolerance)) << moment;
+    }
+};
+
+TEST_P(ScreenGoldenTest, LoadingPageTurnAndHomeLookAsExpected) {
+    launch();
+    expectPicture(loadingStart_ + 1.0, "loading_1.0s");
+    expectPicture(loadingStart_ + 5.0, "loading_5.0s");
+    expectPicture(loadingStart_ + 8.6, "page_turn_half_way");
+    Director::getInstance()->setDrawingEnabled(false);
+    ASSERT_TRUE(stepUntil([this] { return !homeEntries_.empty(); }, 2.0));
+    expectPicture(homeEntries_.back() + 1.0, "home_1.0s");
+    expectPicture(homeEntries_.back() + 3.0, "home_3.0s");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenGoldenTest,
+                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
