@@ -55,6 +55,7 @@ TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
 TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     const char* screenshot = std::getenv("LOLLIPOP_WINDOW_SCREENSHOT");
     ASSERT_TRUE(screenshot && std::getenv("DISPLAY")) << "run through Window.OpensUnderAVirtualDisplay...";
+    unsetenv("LOLLIPOP_HEADLESS"); // the test main asks every test for off-screen views; this one wants the window
     Director* director = Director::getInstance();
     GLView* view = createDefaultView({kWidth, kHeight}, "lollipop window test");
     auto* window = dynamic_cast<SdlView*>(view);
