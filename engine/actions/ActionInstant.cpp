@@ -5,14 +5,6 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    if (action) action->autorelease();
-    return action;
-}
-} // namespace
-
 Show* Show::create() { return autoreleased(new (std::nothrow) Show()); }
 Show* Show::clone() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }

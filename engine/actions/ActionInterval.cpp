@@ -8,11 +8,6 @@
 namespace engine {
 
 namespace {
-template <class T>
-T* autoreleased(T* action) {
-    if (action) action->autorelease();
-    return action;
-}
 
 float cubicBezier(float a, float b, float c, float d, float t) {
     float u = 1 - t;

@@ -9,14 +9,6 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    if (action) action->autorelease();
-    return action;
-}
-} // namespace
-
 // --- GridAction ----------------------------------------------------------------------------------------------
 
 GridAction::~GridAction() { detach(); }

@@ -26,4 +26,11 @@ private:
     unsigned referenceCount_ = 1;
 };
 
+// Hands a newly made object (or null) to the frame's pool: the last step of a create() function.
+template <class T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+
 } // namespace engine

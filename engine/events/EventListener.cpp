@@ -5,14 +5,6 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* autoreleased(T* object) {
-    if (object) object->autorelease();
-    return object;
-}
-} // namespace
-
 Touch* Touch::create(int id, Vec2 location) { return autoreleased(new (std::nothrow) Touch(id, location)); }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
