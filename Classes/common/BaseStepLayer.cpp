@@ -91,6 +91,8 @@ void BaseStepLayer::changeHDPic(const std::string& nodeName, const std::string& 
     if (std::max(frame.width, frame.height) < 2048) return;
     auto* sprite = studioLayer->getNodeByName<Sprite>(nodeName);
     if (!sprite || !sprite->getTexture()) return;
+    const std::string hdName = nodeName + suffix;
+    if (sprite->getChildByName(hdName)) return; // entered again: it is already there
     std::string path = sprite->getTexture()->getPath();
     auto dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return;
@@ -98,6 +100,7 @@ void BaseStepLayer::changeHDPic(const std::string& nodeName, const std::string& 
     if (!FileUtils::fileExistsAt(hdPath)) return; // the normal picture stays
     Sprite* hd = Sprite::create(hdPath);
     if (!hd) return;
+    hd->setName(hdName);
     hd->setScale(0.5f);
     Size size = sprite->getContentSize();
     hd->setPosition({size.width / 2, size.height / 2});
@@ -149,7 +152,9 @@ void BaseStepLayer::flyInButtonsNow() {
     for (const std::string& name : flyInButtons) {
         Node* button = studioLayer->getNodeByName(name);
         if (!button) continue;
-        Vec2 target = button->getPosition();
+        auto [known, firstEntrance] = flyInTargets.try_emplace(name, button->getPosition());
+        Vec2 target = known->second;
+        if (!firstEntrance) button->stopAllActions(); // the last fly-in may still be under way
         Vec2 world = button->getParent() ? button->getParent()->convertToWorldSpace(target) : target;
         int side = world.x <= halfWidth ? ActionHelper::kLeft : ActionHelper::kRight;
         bool isMore = name == "btn_more";
@@ -165,7 +170,8 @@ void BaseStepLayer::flyInButtonsNow() {
 void BaseStepLayer::startNextButtonPulse() {
     Node* next = studioLayer->getNodeByName("btn_next");
     if (!next) return;
-    float s = next->getScaleX();
+    if (nextButtonScale < 0) nextButtonScale = next->getScaleX();
+    float s = nextButtonScale;
     next->stopAllActions();
     next->setRotation(0);
     next->setScale(s);

@@ -1,6 +1,7 @@
 #pragma once
 #include "DynObject.h"
 
+#include "engine/base/Math.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>
@@ -58,4 +59,9 @@ protected:
 private:
     void flyInButtonsNow();
     void startNextButtonPulse();
+
+    // Editor placements, read at the first entrance: a screen uncovered again (a pushed scene popped) enters
+    // again, maybe while its buttons are still flying in or pulsing.
+    std::unordered_map<std::string, engine::Vec2> flyInTargets;
+    float nextButtonScale = -1;
 };

@@ -39,8 +39,8 @@ void MyDialog::onEnterTransitionDidFinish() {
 
 void MyDialog::show() {
     playNodeSound("showAudio");
-    if (!getAction()) {
-        setIsChange(false); // a file without animations is usable at once
+    if (!hasAnimation("in")) {
+        setIsChange(false); // a file without the animation is usable at once, never locked for good
         return;
     }
     playAction("in", [this] { setIsChange(false); });
@@ -66,12 +66,14 @@ void MyDialog::dismiss() {
         }
         release();
     };
-    if (!getAction()) {
+    if (!hasAnimation("out")) {
         finish();
         return;
     }
     playAction("out", finish);
 }
+
+bool MyDialog::hasAnimation(const std::string& name) const { return getAction() && getAction()->hasAnimation(name); }
 
 bool MyDialog::onBack() {
     if (!getIsChange()) {

@@ -33,6 +33,8 @@ public:
 
 protected:
     MyDialog() = default;
+    // Whether the file's timeline has the animation (a file may lack "in" or "out").
+    bool hasAnimation(const std::string& name) const;
 
     int result = -1;
     std::string text;

@@ -44,6 +44,12 @@ ActionInterval* pressSquash() {
     return Sequence::create(steps);
 }
 
+// Normal and pressed from the new picture; the old disabled picture must not stay behind.
+void reloadButton(ui::Button* button, const std::string& file) {
+    button->loadTextures(file, file, "");
+    button->clearTextureDisabled();
+}
+
 } // namespace
 
 StudioLayer* StudioLayer::create(const std::string& fileName) {
@@ -195,7 +201,7 @@ void StudioLayer::changeNode(const std::string& name, SpriteFrame* frame) {
         image->getVirtualRenderer()->setSpriteFrame(frame);
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
         std::string file = frame->getTexture() ? frame->getTexture()->getPath() : std::string{};
-        if (!file.empty()) button->loadTextures(file, file, "");
+        if (!file.empty()) reloadButton(button, file);
     }
 }
 
@@ -211,7 +217,7 @@ void StudioLayer::changeNode(const std::string& name, Texture2D* texture) {
     } else if (auto* image = dynamic_cast<ui::ImageView*>(node)) {
         image->loadTexture(texture->getPath());
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
-        button->loadTextures(texture->getPath(), texture->getPath(), "");
+        reloadButton(button, texture->getPath());
     }
 }
 

@@ -1,5 +1,5 @@
 // The audio engine over the recording backend: what reaches the backend, and the state a device would be in.
-#include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
@@ -12,8 +12,6 @@
 #include <functional>
 
 using namespace engine;
-using audiotest::LogCapture;
-using audiotest::TempFolder;
 
 namespace {
 
@@ -46,7 +44,7 @@ protected:
 
     AudioEngine& audio_ = AudioEngine::getInstance();
     RecordingBackend* recording_ = nullptr;
-    TempFolder folder_;
+    TemporaryFolder folder_;
 
 private:
     std::string savedRoot_;

@@ -1,5 +1,5 @@
 // The SDL2_mixer backend on SDL's dummy audio driver, which mixes in real time without a sound card.
-#include "AudioTestSupport.h"
+#include "TestTools.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -16,8 +16,6 @@
 #include <set>
 
 using namespace engine;
-using audiotest::LogCapture;
-using audiotest::TempFolder;
 
 namespace {
 
@@ -69,7 +67,7 @@ protected:
     }
 
     AudioEngine& audio_ = AudioEngine::getInstance();
-    TempFolder folder_;
+    TemporaryFolder folder_;
     LogCapture log_;
     std::string wave_;
 };

@@ -1,4 +1,4 @@
-#include "LogLines.h"
+#include "TestTools.h"
 
 #include "common/ads/AdsManager.h"
 #include "common/ads/ScriptedAdsProvider.h"
@@ -107,7 +107,7 @@ TEST_F(AdsManagerTest, EventsReachTheDelegateWithTheirKind) {
 }
 
 TEST_F(AdsManagerTest, ReportOfAnUnknownKindIsDropped) {
-    LogLines log;
+    LogCapture log;
     for (int kind : {0, 3, 32, -4}) {
         ads->notifyLoaded(kind);
         ads->notifyOpened(kind);

@@ -1,5 +1,5 @@
 #include "GameFixture.h"
-#include "LogLines.h"
+#include "TestTools.h"
 #include "RecordingLauncher.h"
 
 #include "common/systemfunction/BelSystemFunction.h"
@@ -67,7 +67,7 @@ TEST_F(DesktopPlatformTest, OnlyWebAddressesAreOpenedEachAsOneArgument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         launcher.launched.clear();
-        LogLines log;
+        LogCapture log;
         system.openUrl(c.url);
         if (c.opened) {
             EXPECT_EQ(launcher.launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}}));
@@ -90,7 +90,7 @@ TEST_F(DesktopPlatformTest, MailIsComposedWithTheDesktopMailToolFromAnArgumentLi
 
 TEST_F(DesktopPlatformTest, MailToolThatCannotStartIsLogged) {
     launcher.launchSucceeds = false;
-    LogLines log;
+    LogCapture log;
     system.sendEmailAndFilePic("Plimsy", "body", "/tmp/a.png");
     EXPECT_TRUE(log.contains("could not open the mail composer"));
 }

@@ -1,4 +1,4 @@
-#include "LogLines.h"
+#include "TestTools.h"
 
 #include "common/systemfunction/ProcessLauncher.h"
 
@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 // These run real programs of the system (echo, true, false, touch) through the real launcher.
 
@@ -20,17 +19,16 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreWithNoShell) {
 }
 
 TEST(ProcessLauncher, FailedOrMissingProgramsGiveNoOutput) {
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(ProcessLauncher::current().runAndRead({"false"}));
     EXPECT_FALSE(ProcessLauncher::current().runAndRead({"no-such-program-for-the-lollipop-tests"}));
     EXPECT_FALSE(ProcessLauncher::current().runAndRead({}));
 }
 
 TEST(ProcessLauncher, DetachedProgramRunsAndLeavesNoChildBehind) {
-    const auto marker = std::filesystem::temp_directory_path() /
-                        ("lollipop-launch-" + std::to_string(::getpid()));
-    std::filesystem::remove(marker);
-    ASSERT_TRUE(ProcessLauncher::current().launchDetached({"touch", marker.string()}));
+    TemporaryFolder folder;
+    const std::string marker = folder.path("launched");
+    ASSERT_TRUE(ProcessLauncher::current().launchDetached({"touch", marker}));
 
     // Nothing to reap: the program is not a child of this process.
     errno = 0;
@@ -40,11 +38,10 @@ TEST(ProcessLauncher, DetachedProgramRunsAndLeavesNoChildBehind) {
     for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(std::filesystem::exists(marker));
-    std::filesystem::remove(marker);
 }
 
 TEST(ProcessLauncher, DetachedLaunchOfAMissingProgramIsAFailure) {
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(ProcessLauncher::current().launchDetached({"no-such-program-for-the-lollipop-tests"}));
     EXPECT_TRUE(log.contains("could not run no-such-program-for-the-lollipop-tests"));
     EXPECT_FALSE(ProcessLauncher::current().launchDetached({}));

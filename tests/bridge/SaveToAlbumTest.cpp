@@ -1,5 +1,5 @@
 #include "GameFixture.h"
-#include "LogLines.h"
+#include "TestTools.h"
 
 #include "common/systemfunction/BelSystemFunction.h"
 #include "common/systemfunction/DesktopSystemPlatform.h"
@@ -171,7 +171,7 @@ TEST_F(SaveToAlbumTest, WhatCannotBeSavedAnswersFalseAndWritesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform.pictures = c.pictures;
-        LogLines log;
+        LogCapture log;
         EXPECT_EQ(save(c.image, c.folder), std::vector<bool>{false});
         EXPECT_FALSE(log.errors("album").empty());
     }
@@ -184,7 +184,7 @@ TEST_F(SaveToAlbumTest, WhatCannotBeSavedAnswersFalseAndWritesNothing) {
 TEST_F(SaveToAlbumTest, AnUnwritableFolderAnswersFalse) {
     ASSERT_TRUE(FileUtils::writeText(pictures + "/Plimsy", "a file where the folder should be"));
     DesktopSystemPlatform::getInstance().setPicturesFolder(pictures);
-    LogLines log;
+    LogCapture log;
     EXPECT_EQ(save(picture, "Plimsy"), std::vector<bool>{false});
     EXPECT_FALSE(log.errors("album").empty());
 }

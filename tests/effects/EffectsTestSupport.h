@@ -1,12 +1,9 @@
 #pragma once
-#include "engine/base/Log.h"
+#include "TestTools.h"
+
 #include "engine/platform/FileUtils.h"
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace effectstest {
@@ -35,62 +32,6 @@ public:
 private:
     std::string root_;
     std::vector<std::string> paths_;
-};
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("effects-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string root() const { return path_.string() + "/"; }
-    std::string write(const std::string& relative, const std::string& bytes) const {
-        std::filesystem::path full = path_ / relative;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << bytes;
-        return full.string();
-    }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::log::setSink([this](engine::LogLevel, std::string_view tag, std::string_view message) {
-            lines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
-    }
-    ~LogCapture() { engine::log::setSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
 };
 
 } // namespace effectstest

@@ -94,7 +94,7 @@ TEST_F(GridActionsTest, AnEndedActionReleasesItsGridButNotANewerOne) {
 }
 
 TEST_F(GridActionsTest, OnAPlainNodeAGridActionOnlyWaitsOutItsTime) {
-    effectstest::LogCapture log;
+    LogCapture log;
     Node* plain = Node::create();
     scene_->addChild(plain);
     plain->runAction(Liquid::create(0.5f, {4, 4}, 2, 5.0f));

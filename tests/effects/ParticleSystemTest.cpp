@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-using effectstest::LogCapture;
-using effectstest::TempFolder;
 
 namespace {
 
@@ -78,7 +76,7 @@ const std::string kGoodFields = "<key>maxParticles</key><real>10</real><key>part
 const std::string kNamedPicture = "<key>textureFileName</key><string>dot.png</string>";
 
 TEST_F(ParticleSystemTest, DamagedFilesAndMissingPicturesGiveNullAndALogLine) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const DamagedCase cases[] = {
         {"notXml", "this is not a property list", true, "plist"},
         {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>maxPart", true, "plist"},
@@ -102,7 +100,7 @@ TEST_F(ParticleSystemTest, DamagedFilesAndMissingPicturesGiveNullAndALogLine) {
         std::string path = folder.write(std::string(c.name) + ".plist", c.whole ? c.body : particleFile(c.body));
         LogCapture log;
         EXPECT_EQ(ParticleSystem::create(path), nullptr) << c.name;
-        EXPECT_TRUE(log.contains(c.logPart)) << c.name << ": " << (log.lines().empty() ? "no log" : log.lines().back());
+        EXPECT_TRUE(log.contains(c.logPart)) << c.name << ": " << (log.lines().empty() ? "no log" : log.lines().back().text());
     }
     LogCapture log;
     EXPECT_EQ(ParticleSystem::create("no_such_effect.plist"), nullptr);

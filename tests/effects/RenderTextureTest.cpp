@@ -42,7 +42,7 @@ protected:
         rt->end();
         return rt;
     }
-    TempFolder folder_;
+    TemporaryFolder folder_;
 };
 
 TEST_F(RenderTextureTest, ReadsBackUprightWithStraightAlpha) {
@@ -97,7 +97,7 @@ TEST_F(RenderTextureTest, SavesJpegByExtensionAndOpaquePngOnRequest) {
 TEST_F(RenderTextureTest, AFailedSaveReportsFalseAndLeavesNoFile) {
     RefPtr<Node> content = quadrants();
     RenderTexture* rt = drawn(content);
-    effectstest::LogCapture log;
+    LogCapture log;
     std::string blocked = folder_.write("blocker", "a file, not a folder") + "/picture.png";
     EXPECT_FALSE(rt->saveToFile(blocked));
     EXPECT_FALSE(log.lines().empty());
@@ -149,7 +149,7 @@ TEST_F(RenderTextureTest, AReleasedRenderTextureLivesUntilItsQueuedDrawingHasRun
 
 TEST(RenderTextureLogicOnly, WorksWithoutGLAndReadsBackTransparent) {
     HeadlessDriver driver; // null view
-    TempFolder folder;
+    TemporaryFolder folder;
     FileUtils::getInstance().setWritablePath(folder.root());
     RenderTexture* rt = RenderTexture::create(64, 32);
     ASSERT_NE(rt, nullptr);

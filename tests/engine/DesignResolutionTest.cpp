@@ -70,7 +70,7 @@ TEST(DesignResolution, TheDirectorReportsTheViewsVisibleRectangle) {
 TEST(DesignResolution, ABadDesignSizeIsIgnoredWithALogLine) {
     RefPtr<NullView> view = NullView::create({1080, 1920});
     view->setDesignResolutionSize(640, 960, ResolutionPolicy::NoBorder);
-    enginetest::LogCapture logs;
+    LogCapture logs{LogLevel::Warning};
     view->setDesignResolutionSize(0, 960, ResolutionPolicy::NoBorder);
     view->setDesignResolutionSize(640, -1, ResolutionPolicy::ShowAll);
     EXPECT_EQ(Size(640, 960), view->getDesignResolutionSize());

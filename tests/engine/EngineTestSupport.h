@@ -1,7 +1,7 @@
 #pragma once
-// Small helpers shared by the engine unit tests: a fresh engine per test, a node that records its lifecycle, and
-// log capture.
-#include "engine/base/Log.h"
+// Small helpers shared by the engine unit tests: a fresh engine per test and a node that records its lifecycle.
+#include "TestTools.h"
+
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -113,21 +113,6 @@ private:
         if (journal_) journal_->push_back(getName() + ":" + moment);
     }
     std::vector<std::string>* journal_ = nullptr;
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::log::setSink([this](engine::LogLevel level, std::string_view tag, std::string_view message) {
-            if (level >= engine::LogLevel::Warning) lines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
-    }
-    ~LogCapture() { engine::log::setSink(nullptr); }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
 };
 
 } // namespace enginetest

@@ -145,7 +145,7 @@ TEST_F(EventTest, FixedPrioritiesComeBeforeAndAfterTheSceneGraphOnes) {
 }
 
 TEST_F(EventTest, FixedPriorityZeroIsRefused) {
-    enginetest::LogCapture logs;
+    LogCapture logs{LogLevel::Warning};
     auto* l = EventListenerTouchOneByOne::create();
     dispatcher().addEventListenerWithFixedPriority(l, 0);
     EXPECT_FALSE(dispatcher().hasListener(l));

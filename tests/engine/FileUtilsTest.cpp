@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 using namespace engine;
@@ -17,9 +16,6 @@ namespace {
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/fileutils-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root_ = std::string(pattern) + "/";
         savedRoot_ = files().getResourceRoot();
         savedPaths_ = files().getSearchPaths();
         if (const char* xdg = std::getenv("XDG_DATA_HOME")) savedXdg_ = xdg;
@@ -31,8 +27,6 @@ protected:
         files().setWritablePath("");
         restoreEnv("XDG_DATA_HOME", savedXdg_);
         restoreEnv("HOME", savedHome_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     static void restoreEnv(const char* name, const std::optional<std::string>& value) {
         if (value) setenv(name, value->c_str(), 1);
@@ -40,10 +34,6 @@ protected:
     }
 
     FileUtils& files() { return FileUtils::getInstance(); }
-    void put(const std::string& relative, const std::string& text) {
-        fs::create_directories(fs::path(root_ + relative).parent_path());
-        std::ofstream(root_ + relative, std::ios::binary) << text;
-    }
     std::vector<std::string> leftovers(const std::string& folder) {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder))
@@ -51,7 +41,7 @@ protected:
         return names;
     }
 
-    std::string root_;
+    TemporaryFolder folder_;
 
 private:
     std::string savedRoot_;
@@ -60,16 +50,16 @@ private:
 };
 
 TEST_F(FileUtilsTest, RelativeNamesAreLookedUpInEachSearchPathInTurn) {
-    put("studio/ui/btn.png", "a");
-    put("extra/only.png", "b");
-    put("extra/ui/btn.png", "shadowed");
-    files().setResourceRoot(root_);
+    folder_.write("studio/ui/btn.png", "a");
+    folder_.write("extra/only.png", "b");
+    folder_.write("extra/ui/btn.png", "shadowed");
+    files().setResourceRoot(folder_.root());
     files().setSearchPaths({"studio", "extra/"});
 
     struct { const char* name; std::string expected; } cases[] = {
-        {"ui/btn.png", root_ + "studio/ui/btn.png"}, // the first search path wins
-        {"only.png", root_ + "extra/only.png"},
-        {"ui", root_ + "studio/ui"},                 // folders resolve too
+        {"ui/btn.png", folder_.path("studio/ui/btn.png")}, // the first search path wins
+        {"only.png", folder_.path("extra/only.png")},
+        {"ui", folder_.path("studio/ui")},                 // folders resolve too
         {"missing.png", ""},
         {"", ""},
     };
@@ -83,92 +73,92 @@ TEST_F(FileUtilsTest, RelativeNamesAreLookedUpInEachSearchPathInTurn) {
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesAndAbsoluteSearchPathsAreUsedAsTheyAre) {
-    put("outside/pic.png", "x");
-    put("saved/candy0.png", "y");
-    files().setResourceRoot(root_ + "resources");
-    files().setSearchPaths({"studio/", root_ + "saved"});
-    EXPECT_EQ(root_ + "outside/pic.png", files().fullPathForFilename(root_ + "outside/pic.png"));
-    EXPECT_EQ("", files().fullPathForFilename(root_ + "outside/none.png"));
-    EXPECT_EQ(root_ + "saved/candy0.png", files().fullPathForFilename("candy0.png"));
+    folder_.write("outside/pic.png", "x");
+    folder_.write("saved/candy0.png", "y");
+    files().setResourceRoot(folder_.path("resources"));
+    files().setSearchPaths({"studio/", folder_.path("saved")});
+    EXPECT_EQ(folder_.path("outside/pic.png"), files().fullPathForFilename(folder_.path("outside/pic.png")));
+    EXPECT_EQ("", files().fullPathForFilename(folder_.path("outside/none.png")));
+    EXPECT_EQ(folder_.path("saved/candy0.png"), files().fullPathForFilename("candy0.png"));
 }
 
 TEST_F(FileUtilsTest, WritableFolderFollowsXdgThenHomeAndCanBeOverridden) {
-    setenv("XDG_DATA_HOME", (root_ + "xdg").c_str(), 1);
-    EXPECT_EQ(root_ + "xdg/lollipop/", files().getWritablePath());
-    EXPECT_TRUE(FileUtils::directoryExistsAt(root_ + "xdg/lollipop"));
+    setenv("XDG_DATA_HOME", folder_.path("xdg").c_str(), 1);
+    EXPECT_EQ(folder_.path("xdg/lollipop/"), files().getWritablePath());
+    EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("xdg/lollipop")));
 
     setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
-    setenv("HOME", (root_ + "home").c_str(), 1);
-    EXPECT_EQ(root_ + "home/.local/share/lollipop/", files().getWritablePath());
+    setenv("HOME", folder_.path("home").c_str(), 1);
+    EXPECT_EQ(folder_.path("home/.local/share/lollipop/"), files().getWritablePath());
 
-    files().setWritablePath(root_ + "chosen");
-    EXPECT_EQ(root_ + "chosen/", files().getWritablePath());
-    EXPECT_TRUE(FileUtils::directoryExistsAt(root_ + "chosen"));
+    files().setWritablePath(folder_.path("chosen"));
+    EXPECT_EQ(folder_.path("chosen/"), files().getWritablePath());
+    EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("chosen")));
 }
 
 TEST_F(FileUtilsTest, FoldersAreMadeListedAndRemoved) {
-    std::string nested = root_ + "a/b/c";
+    std::string nested = folder_.path("a/b/c");
     EXPECT_TRUE(FileUtils::createDirectories(nested));
     EXPECT_TRUE(FileUtils::createDirectories(nested)) << "making an existing folder succeeds";
-    put("a/z.txt", "1");
-    put("a/m.txt", "2");
-    EXPECT_EQ((std::vector<std::string>{"b", "m.txt", "z.txt"}), FileUtils::listDirectory(root_ + "a"));
-    EXPECT_TRUE(FileUtils::listDirectory(root_ + "nowhere").empty());
+    folder_.write("a/z.txt", "1");
+    folder_.write("a/m.txt", "2");
+    EXPECT_EQ((std::vector<std::string>{"b", "m.txt", "z.txt"}), FileUtils::listDirectory(folder_.path("a")));
+    EXPECT_TRUE(FileUtils::listDirectory(folder_.path("nowhere")).empty());
 
-    EXPECT_TRUE(FileUtils::removeFile(root_ + "a/z.txt"));
-    EXPECT_FALSE(FileUtils::fileExistsAt(root_ + "a/z.txt"));
-    EXPECT_FALSE(FileUtils::removeFile(root_ + "a/z.txt")) << "nothing left to remove";
+    EXPECT_TRUE(FileUtils::removeFile(folder_.path("a/z.txt")));
+    EXPECT_FALSE(FileUtils::fileExistsAt(folder_.path("a/z.txt")));
+    EXPECT_FALSE(FileUtils::removeFile(folder_.path("a/z.txt"))) << "nothing left to remove";
 
-    put("blocker", "a file where a folder is wanted");
-    EXPECT_FALSE(FileUtils::createDirectories(root_ + "blocker/sub"));
+    folder_.write("blocker", "a file where a folder is wanted");
+    EXPECT_FALSE(FileUtils::createDirectories(folder_.path("blocker/sub")));
 }
 
 TEST_F(FileUtilsTest, WholeFilesRoundTripAndAWriteReplacesTheOldFile) {
-    const std::string path = root_ + "deep/folder/data.bin";
+    const std::string path = folder_.path("deep/folder/data.bin");
     std::vector<std::uint8_t> bytes{0, 1, 2, 255, 0, 10, 13};
     ASSERT_TRUE(FileUtils::writeFile(path, bytes.data(), bytes.size())) << "missing folders are made";
     EXPECT_EQ(bytes, FileUtils::readFile(path).value_or(std::vector<std::uint8_t>{}));
 
     ASSERT_TRUE(FileUtils::writeText(path, "shorter"));
     EXPECT_EQ("shorter", FileUtils::readText(path).value_or(""));
-    EXPECT_TRUE(leftovers(root_ + "deep/folder").empty()) << "no temporary file is left behind";
+    EXPECT_TRUE(leftovers(folder_.path("deep/folder")).empty()) << "no temporary file is left behind";
 
     ASSERT_TRUE(FileUtils::writeText(path, ""));
     EXPECT_EQ("", FileUtils::readText(path).value_or("missing"));
 }
 
 TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
-    enginetest::LogCapture logs;
-    put("keep/target.txt", "old");
-    fs::create_directories(root_ + "keep/folder");
+    LogCapture logs{LogLevel::Warning};
+    folder_.write("keep/target.txt", "old");
+    fs::create_directories(folder_.path("keep/folder"));
     // The target is a folder: the rename cannot replace it.
-    EXPECT_FALSE(FileUtils::writeText(root_ + "keep/folder", "new"));
-    EXPECT_TRUE(FileUtils::directoryExistsAt(root_ + "keep/folder"));
+    EXPECT_FALSE(FileUtils::writeText(folder_.path("keep/folder"), "new"));
+    EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("keep/folder")));
     // The parent is a file: nothing can be written there.
-    EXPECT_FALSE(FileUtils::writeText(root_ + "keep/target.txt/inside", "new"));
-    EXPECT_EQ("old", FileUtils::readText(root_ + "keep/target.txt").value_or(""));
-    EXPECT_TRUE(leftovers(root_ + "keep").empty());
+    EXPECT_FALSE(FileUtils::writeText(folder_.path("keep/target.txt/inside"), "new"));
+    EXPECT_EQ("old", FileUtils::readText(folder_.path("keep/target.txt")).value_or(""));
+    EXPECT_TRUE(leftovers(folder_.path("keep")).empty());
     EXPECT_GE(logs.lines().size(), 2u);
 }
 
 TEST_F(FileUtilsTest, ReadingWhatIsNotAFileGivesNothing) {
-    fs::create_directories(root_ + "folder");
-    EXPECT_FALSE(FileUtils::readFile(root_ + "missing").has_value());
-    EXPECT_FALSE(FileUtils::readFile(root_ + "folder").has_value());
-    EXPECT_FALSE(FileUtils::readText(root_ + "folder").has_value());
+    fs::create_directories(folder_.path("folder"));
+    EXPECT_FALSE(FileUtils::readFile(folder_.path("missing")).has_value());
+    EXPECT_FALSE(FileUtils::readFile(folder_.path("folder")).has_value());
+    EXPECT_FALSE(FileUtils::readText(folder_.path("folder")).has_value());
 }
 
 TEST_F(FileUtilsTest, ResourcesAreReadThroughTheSearchPathsAndAMissingOneIsLogged) {
-    put("studio/sound/pop.mp3", "ID3");
-    files().setResourceRoot(root_);
+    folder_.write("studio/sound/pop.mp3", "ID3");
+    files().setResourceRoot(folder_.root());
     files().setSearchPaths({"studio/"});
     auto data = files().readResource("sound/pop.mp3");
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(3u, data->size());
-    enginetest::LogCapture logs;
+    LogCapture logs{LogLevel::Warning};
     EXPECT_FALSE(files().readResource("sound/none.mp3").has_value());
     ASSERT_EQ(1u, logs.lines().size());
-    EXPECT_NE(std::string::npos, logs.lines()[0].find("sound/none.mp3"));
+    EXPECT_NE(std::string::npos, logs.lines()[0].text().find("sound/none.mp3"));
 }
 
 } // namespace

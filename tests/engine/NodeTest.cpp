@@ -228,7 +228,7 @@ TEST_F(EngineTest, LookupsFindTheSameNodeBeforeAndAfterAFrame) {
 }
 
 TEST_F(EngineTest, AddingAChildTwiceOrToItselfIsRefusedWithALogLine) {
-    enginetest::LogCapture logs;
+    LogCapture logs{LogLevel::Warning};
     Node* a = Node::create();
     Node* b = Node::create();
     scene()->addChild(a);

@@ -1,5 +1,5 @@
 #include "GameFixture.h"
-#include "../bridge/LogLines.h"
+#include "TestTools.h"
 
 #include "FoodData.h"
 #include "common/systemfunction/FilePathUtil.h"
@@ -108,7 +108,7 @@ TEST_F(FoodDataTest, PathsFollowTheFlavour) {
 TEST_F(FoodDataTest, UnknownFlavourIsRefusedAndTheFlavourStays) {
     FoodData::setFlavor("cherry");
     for (const char* bad : {"", "lemon", "../cherry", "Cherry"}) {
-        LogLines log;
+        LogCapture log;
         FoodData::setFlavor(bad);
         EXPECT_EQ(FoodData::getFlavor(), "cherry") << bad;
         EXPECT_TRUE(log.contains("unknown flavour")) << bad;
@@ -265,7 +265,7 @@ TEST_F(FoodDataTest, InitDataWithNoPicturesYetSucceeds) {
 TEST_F(FoodDataTest, SaveFileNameMustBeAPlainFileName) {
     FoodData::setSaveFileName("candy1.png");
     for (const char* bad : {"", "../candy1.png", "sub/candy2.png", ".."}) {
-        LogLines log;
+        LogCapture log;
         FoodData::setSaveFileName(bad);
         EXPECT_TRUE(log.contains("not a plain file name")) << bad;
         EXPECT_EQ(FoodData::getSaveFileName(), "candy1.png") << bad;

@@ -1,5 +1,5 @@
 #include "JavaVmSupport.h"
-#include "../bridge/LogLines.h"
+#include "TestTools.h"
 
 #include "common/RuntimePermission/RuntimePermissionManager.h"
 #include "common/RuntimePermission/android/PermissionJni.h"
@@ -82,7 +82,7 @@ TEST_F(BridgeJniTest, EveryPlatformCallReachesTheAndroidObjectWithItsArguments) 
     ASSERT_TRUE(SystemFunctionManager::getInstance()->isReady());
     ASSERT_EQ(&SystemPlatform::current(), SystemFunctionManager::getInstance()) << "the game's calls go to Java";
 
-    LogLines log;
+    LogCapture log;
     BelSystemFunction system;
     system.cacheMoreGame();
     system.showMoreGame();
@@ -125,7 +125,7 @@ TEST_F(BridgeJniTest, CallsBeforeInitAreLoggedAndAnswerNothing) {
     ASSERT_FALSE(bridge.isReady());
     EXPECT_EQ(&SystemPlatform::current(), &DesktopSystemPlatform::getInstance()) << "the desktop answers meanwhile";
 
-    LogLines log;
+    LogCapture log;
     bridge.cacheMoreGame();
     bridge.showMoreGame();
     EXPECT_EQ(bridge.listAssetFiles("PNG/icon/coating"), 0);
@@ -143,7 +143,7 @@ TEST_F(BridgeJniTest, CallsBeforeInitAreLoggedAndAnswerNothing) {
 }
 
 TEST_F(BridgeJniTest, InitStopsAtTheFirstMissingMethod) {
-    LogLines log;
+    LogCapture log;
     startSystemFunctions(loader("broken"));
     EXPECT_FALSE(SystemFunctionManager::getInstance()->isReady());
     // "listAssetFiles" and "refreshDCIM" are both missing: only the first is reported.
@@ -160,7 +160,7 @@ TEST_F(BridgeJniTest, NativeDestroyDropsTheAndroidObject) {
     callVoid(env, object, "nativeDestroy");
     EXPECT_FALSE(SystemFunctionManager::getInstance()->isReady());
 
-    LogLines log;
+    LogCapture log;
     SystemFunctionManager::getInstance()->showMoreGame();
     EXPECT_EQ(log.errors(kJniTag), std::vector<std::string>{"SystemFunctionManager::showMoreGame() failed!"});
     EXPECT_EQ(takeCalls(env, cls), u"");
@@ -173,7 +173,7 @@ TEST_F(BridgeJniTest, AdRequestsReachTheAndroidSide) {
     startSystemFunctions(full);
     jclass ads = loadClass(env, full, "com.common.ads.AdsManager");
     AdsManager& manager = *AdsManager::getInstance();
-    LogLines log;
+    LogCapture log;
 
     manager.preloadAllAds();
     EXPECT_EQ(takeCalls(env, ads), u"setAutoShow 8 false\npreLoadAds 8\npreLoadAds 4\npreLoadAds 2\n");
@@ -207,7 +207,7 @@ TEST_F(BridgeJniTest, AdsWithoutTheAndroidClassAnswerFalseAndLog) {
     JniHelper::setJavaVM(vm());
     JniHelper::useClassLoader(env, loader("missing"));
     AdsManager& manager = *AdsManager::getInstance();
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(manager.showAds(kTypeInterstitialAds));
     EXPECT_FALSE(manager.isFullScreenShowing());
     manager.preloadAds(kTypeCrosspromoAds);
@@ -221,14 +221,14 @@ TEST_F(BridgeJniTest, AdsWithoutTheAndroidClassAnswerFalseAndLog) {
 
 TEST_F(BridgeJniTest, AdRequestBeforeAnyVmIsRegisteredIsLoggedAsFailed) {
     ASSERT_EQ(JniHelper::getJavaVM(), nullptr);
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(AdsManagerJni::getInstance().showAds(kTypeInterstitialAds));
     AdsManagerJni::getInstance().preLoadAds(kTypeInterstitialAds);
     EXPECT_EQ(log.errors(kJniTag), (std::vector<std::string>{"AdsManagerJni::showAds() failed!",
                                                              "AdsManagerJni::preLoadAds() failed!"}));
     log.clear();
     EXPECT_FALSE(AdsManager::getInstance()->showAds(kTypeInterstitialAds)) << "the desktop has no ads";
-    EXPECT_EQ(log.size(), 0u);
+    EXPECT_EQ(log.lines().size(), 0u);
 }
 
 TEST_F(BridgeJniTest, AdMethodOfTheWrongSignatureIsReportedOnceAndTheOthersWork) {
@@ -236,7 +236,7 @@ TEST_F(BridgeJniTest, AdMethodOfTheWrongSignatureIsReportedOnceAndTheOthersWork)
     JniHelper::setJavaVM(vm());
     JniHelper::useClassLoader(env, broken);
     jclass ads = loadClass(env, broken, "com.common.ads.AdsManager");
-    LogLines log;
+    LogCapture log;
 
     AdsManager::getInstance()->preloadAds(kTypeInterstitialAds);
     EXPECT_FALSE(AdsManager::getInstance()->showAds(kTypeInterstitialAds));
@@ -268,7 +268,7 @@ TEST_F(BridgeJniTest, AndroidAdReportsBecomeListenerEvents) {
                      {"onAdsClosed", "(I)V", reinterpret_cast<void*>(&Java_com_common_ads_AdsManager_onAdsClosed)},
                      {"onAdsClicked", "(I)V", reinterpret_cast<void*>(&Java_com_common_ads_AdsManager_onAdsClicked)}});
     jmethodID report = env->GetStaticMethodID(ads, "report", "(Ljava/lang/String;I)V");
-    LogLines log;
+    LogCapture log;
     for (auto [event, kind] : std::vector<std::pair<const char*, int>>{
              {"loaded", 4}, {"failed", 2}, {"opened", 4}, {"clicked", 4}, {"closed", 4}, {"loaded", 5}}) {
         jstring name = env->NewStringUTF(event);
@@ -320,7 +320,7 @@ TEST_F(BridgeJniTest, PermissionWithoutTheAndroidObjectIsRefusedNotForgotten) {
     RuntimePermissionManager::getInstance()->onPermissionGrantedResult = [&](int code, bool granted) {
         answers.emplace_back(code, granted);
     };
-    LogLines log;
+    LogCapture log;
     PermissionJni::getInstance().requestRuntimePermissions(1, 8388608);
     EXPECT_EQ(log.errors(kJniTag),
               std::vector<std::string>{"RuntimePermissionManager::requestRuntimePermissions() failed!"});
@@ -333,7 +333,7 @@ TEST_F(BridgeJniTest, PermissionObjectWithTheWrongRequestSignatureIsRefused) {
                     {{"nativeInit", "()V", reinterpret_cast<void*>(&Java_com_common_android_permission_PermissionJNI_nativeInit)},
                      {"nativeNotifyGranted", "(IZ)V",
                       reinterpret_cast<void*>(&Java_com_common_android_permission_PermissionJNI_nativeNotifyGranted)}});
-    LogLines log;
+    LogCapture log;
     callVoid(env, newInstance(env, cls), "nativeInit");
     EXPECT_FALSE(PermissionJni::getInstance().isReady());
     EXPECT_EQ(log.errors(kJniTag), std::vector<std::string>{"get Method RequestRuntimePermissions id Failed!"});

@@ -100,7 +100,7 @@ TEST_F(FrameAnimation, NodeThatIsNotASpriteIsLeftAlone) {
     scene_->addChild(plain);
     plain->runAction(Animate::create(Animation::createWithSpriteFrames({frames_[0]}, 0.1f)));
     driver_->step(10);
-    EXPECT_EQ(log.problems("animation"), 1u);
+    EXPECT_EQ(log.count(LogLevel::Warning, "animation"), 1u);
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using namespace engine;
@@ -72,7 +73,7 @@ TEST(ImageCodec, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     Image* reread = Image::createWithFile(path);
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(reread->getWidth(), 30);
-    EXPECT_EQ(FileUtils::listDirectory(folder.folder().string()), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(FileUtils::listDirectory(folder.root()), std::vector<std::string>{"picture.png"});
 
     ASSERT_TRUE(smooth(16, 16)->saveToFile(folder.path("photo.JPG"), 80));
     EXPECT_EQ(Image::detectFormat(readAll(folder.path("photo.JPG")).data(), 3), Image::Format::Jpeg);
@@ -86,8 +87,8 @@ TEST(ImageCodec, SaveFailuresAreReportedWithoutTouchingAnything) {
     // The name is taken by a folder: the write cannot be renamed into place.
     std::filesystem::create_directory(folder.path("taken.png"));
     EXPECT_FALSE(patterned(4, 4)->saveToFile(folder.path("taken.png")));
-    EXPECT_GE(log.problems("image"), 3u) << log.text();
-    EXPECT_EQ(FileUtils::listDirectory(folder.folder().string()), std::vector<std::string>{"taken.png"});
+    EXPECT_GE(log.count(LogLevel::Warning, "image"), 3u) << log.text();
+    EXPECT_EQ(FileUtils::listDirectory(folder.root()), std::vector<std::string>{"taken.png"});
     EXPECT_TRUE(std::filesystem::is_directory(folder.path("taken.png")));
 }
 
@@ -123,7 +124,7 @@ TEST_P(DamagedPicture, DecodingFailsWithALogLine) {
     Image* image = Image::create();
     EXPECT_FALSE(image->initWithData(bytes.data(), bytes.size()));
     EXPECT_TRUE(image->isEmpty());
-    EXPECT_GE(log.problems("image"), 1u);
+    EXPECT_GE(log.count(LogLevel::Warning, "image"), 1u);
 
     TemporaryFolder folder;
     ASSERT_TRUE(FileUtils::writeFile(folder.path("damaged.png"), bytes.data(), bytes.size()));

@@ -1,18 +1,6 @@
 #include "RenderTestSupport.h"
 
-#include <random>
-
 using namespace engine;
-
-TemporaryFolder::TemporaryFolder() {
-    folder_ = std::filesystem::temp_directory_path() / ("lollipop-render-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-}
 
 Image* makePicture(int width, int height, const std::function<Color4B(int, int)>& pixel) {
     Image* image = Image::createBlank(width, height);

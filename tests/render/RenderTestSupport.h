@@ -1,5 +1,6 @@
 #pragma once
-#include "engine/base/Log.h"
+#include "TestTools.h"
+
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Image.h"
@@ -10,63 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Log lines written while it lives.
-class LogCapture {
-public:
-    struct Line {
-        engine::LogLevel level;
-        std::string tag, message;
-    };
-    LogCapture() {
-        engine::log::setSink([this](engine::LogLevel level, std::string_view tag, std::string_view message) {
-            lines_.push_back({level, std::string(tag), std::string(message)});
-        });
-    }
-    ~LogCapture() { engine::log::setSink({}); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<Line>& lines() const { return lines_; }
-    // Lines of at least warning level with this tag.
-    std::size_t problems(std::string_view tag) const {
-        std::size_t n = 0;
-        for (const Line& l : lines_)
-            if (l.tag == tag && l.level >= engine::LogLevel::Warning) ++n;
-        return n;
-    }
-    std::size_t problems() const {
-        std::size_t n = 0;
-        for (const Line& l : lines_)
-            if (l.level >= engine::LogLevel::Warning) ++n;
-        return n;
-    }
-    std::string text() const {
-        std::string all;
-        for (const Line& l : lines_) all += l.tag + ": " + l.message + "\n";
-        return all;
-    }
-
-private:
-    std::vector<Line> lines_;
-};
-
-// A fresh folder below the system's temporary folder, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    const std::filesystem::path& folder() const { return folder_; }
-
-private:
-    std::filesystem::path folder_;
-};
 
 // A picture drawn by a function of (x, y), top row y = 0.
 engine::Image* makePicture(int width, int height, const std::function<engine::Color4B(int x, int y)>& pixel);

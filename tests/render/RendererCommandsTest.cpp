@@ -190,7 +190,7 @@ TEST_F(RendererCommands, MisuseIsLoggedAndHarmless) {
     Image* frame = drawFrame();
     EXPECT_TRUE(ranInside);
     EXPECT_TRUE(nearColor(at(frame, 64, 64), kBlack));
-    EXPECT_GE(log.problems("renderer"), 5u) << log.text();
+    EXPECT_GE(log.count(LogLevel::Warning, "renderer"), 5u) << log.text();
     // The next frame is drawn normally.
     scene()->removeAllChildren();
     scene()->addChild(LayerColor::create({0, 255, 0, 255}));

@@ -6,6 +6,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
 
+#include <filesystem>
 #include <regex>
 
 using namespace engine;
@@ -16,7 +17,7 @@ class SheetLoading : public ::testing::Test {
 protected:
     void SetUp() override {
         driver_ = std::make_unique<HeadlessDriver>();
-        FileUtils::getInstance().setResourceRoot(folder_.folder().string());
+        FileUtils::getInstance().setResourceRoot(folder_.root());
         FileUtils::getInstance().setSearchPaths({""});
         ASSERT_TRUE(sheet::sheetPicture()->saveToFile(folder_.path("sheet.png")));
     }
@@ -61,7 +62,7 @@ TEST_P(DamagedSheet, IsRejectedWholeWithALogLine) {
     EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("bad.plist"));
     EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameCount(), 0u) << "no frame of a rejected sheet is kept";
     EXPECT_FALSE(SpriteFrameCache::getInstance().isSpriteFramesWithFileLoaded("bad.plist"));
-    EXPECT_GE(log.problems(), 1u);
+    EXPECT_GE(log.count(LogLevel::Warning), 1u);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("upright.png"), nullptr);
 }
 
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedSheet, ::testing::ValuesIn(kBadSheets),
 TEST_F(SheetLoading, MissingSheetFileIsReported) {
     LogCapture log;
     EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("nothing.plist"));
-    EXPECT_EQ(log.problems("sprite sheet"), 1u) << log.text();
+    EXPECT_EQ(log.count(LogLevel::Warning, "sprite sheet"), 1u) << log.text();
 }
 
 TEST_F(SheetLoading, TextureIsFoundBesideTheSheetOrFromItsOwnName) {
@@ -141,7 +142,7 @@ TEST_F(SheetLoading, SpriteKeepsItsPictureWhenAFrameNameIsUnknown) {
     EXPECT_FALSE(sprite->setSpriteFrame("nope.png"));
     EXPECT_EQ(sprite->getTextureRect(), (Rect{1, 1, 10, 8}));
     EXPECT_EQ(Sprite::createWithSpriteFrameName("nope.png"), nullptr);
-    EXPECT_EQ(log.problems("sprite"), 2u);
+    EXPECT_EQ(log.count(LogLevel::Warning, "sprite"), 2u);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         driver_ = std::make_unique<HeadlessDriver>();
         ASSERT_FALSE(driver_->view().hasGLContext());
-        FileUtils::getInstance().setResourceRoot(folder_.folder().string());
+        FileUtils::getInstance().setResourceRoot(folder_.root());
         FileUtils::getInstance().setSearchPaths({""});
     }
     void TearDown() override { driver_.reset(); }
@@ -46,7 +46,7 @@ TEST_F(LogicOnlyTextures, SizeIsKnownFromTheHeaderWithoutDecoding) {
         EXPECT_EQ(sprite->getContentSize(), (Size{40, 30}));
     }
     driver_->step(3); // the scene walk runs; nothing may draw or decode
-    EXPECT_EQ(log.problems(), 0u) << "nothing was decoded, so nothing failed: " << log.text();
+    EXPECT_EQ(log.count(LogLevel::Warning), 0u) << "nothing was decoded, so nothing failed: " << log.text();
 }
 
 TEST_F(LogicOnlyTextures, MissingOrUnreadablePicturesGiveNullAndALogLine) {
@@ -58,8 +58,8 @@ TEST_F(LogicOnlyTextures, MissingOrUnreadablePicturesGiveNullAndALogLine) {
     Sprite* sprite = Sprite::create();
     EXPECT_FALSE(sprite->setTexture("absent.png"));
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
-    EXPECT_GE(log.problems("texture"), 2u) << log.text();
-    EXPECT_GE(log.problems("sprite"), 2u) << log.text();
+    EXPECT_GE(log.count(LogLevel::Warning, "texture"), 2u) << log.text();
+    EXPECT_GE(log.count(LogLevel::Warning, "sprite"), 2u) << log.text();
 }
 
 TEST_F(LogicOnlyTextures, CacheSharesAndReleasesTextures) {
@@ -116,7 +116,7 @@ TEST_F(DrawnTextures, PictureIsDecodedOnFirstDrawAndADamagedOneFailsThen) {
     EXPECT_FALSE(cut->isUploaded());
     EXPECT_TRUE(nearColor(at(frame, 32, 64), kRed));
     EXPECT_TRUE(nearColor(at(frame, 96, 64), kBlack)) << "a picture that cannot be decoded draws nothing";
-    EXPECT_GE(log.problems("image") + log.problems("texture"), 1u) << log.text();
+    EXPECT_GE(log.count(LogLevel::Warning, "image") + log.count(LogLevel::Warning, "texture"), 1u) << log.text();
     std::size_t linesAfterFirstFrame = log.lines().size();
     drawFrame();
     EXPECT_EQ(log.lines().size(), linesAfterFirstFrame) << "a failed upload is reported once, not every frame";

@@ -158,7 +158,8 @@ protected:
 
     double loadingStart_ = 0;
     std::vector<double> homeEntries_;       // absolute times at which a home screen's enter transition finished
-    std::vector<engine::Node*> homeScreens_; // those screens, for identity checks only
+    // Those screens, held so a new screen cannot take a freed one's address and go unnoticed.
+    std::vector<engine::RefPtr<engine::Node>> homeScreens_;
 
 private:
     void observeFrame() {

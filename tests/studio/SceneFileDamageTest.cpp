@@ -26,11 +26,11 @@ protected:
     void expectRejected(const std::vector<std::uint8_t>& bytes, const std::string& why) {
         SCOPED_TRACE(why);
         std::string path = writeBytes("damaged.csb", bytes);
-        LogCapture log;
+        LogCapture log{LogLevel::Warning};
         EXPECT_EQ(readScene(path), nullptr);
         EXPECT_EQ(readTimeline(path), nullptr);
         ASSERT_FALSE(log.lines().empty());
-        EXPECT_TRUE(log.contains("studio: cannot load")) << log.lines().front();
+        EXPECT_TRUE(log.contains("studio: cannot load")) << log.lines().front().text();
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(SceneFileDamageTest, TheGoodFileLoads) {
 }
 
 TEST_F(SceneFileDamageTest, MissingFileGivesNullAndALogLine) {
-    LogCapture log;
+    LogCapture log{LogLevel::Warning};
     EXPECT_EQ(readScene("no/such/scene.csb"), nullptr);
     EXPECT_TRUE(log.contains("no/such/scene.csb"));
     EXPECT_TRUE(log.contains("not found"));

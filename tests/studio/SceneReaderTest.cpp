@@ -243,7 +243,7 @@ TEST_F(SceneReaderTest, NestedFileBringsItsOwnTimeline) {
 
 TEST_F(SceneReaderTest, AFileThatContainsItselfIsRefusedWithoutRecursing) {
     std::string self = temporaryFolder() + "self.csb";
-    LogCapture log;
+    LogCapture log{LogLevel::Warning};
     Node* tree = readScene(writeScene("self.csb", scene({{"children", {{{"kind", "scene"}, {"file", self}}}}})));
     ASSERT_TRUE(tree);
     ASSERT_EQ(tree->getChildrenCount(), 1u);

@@ -1,7 +1,7 @@
 #pragma once
 #include "GameFixture.h"
+#include "TestTools.h"
 
-#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -48,24 +48,4 @@ protected:
         EXPECT_TRUE(engine::FileUtils::writeFile(path, bytes.data(), bytes.size()));
         return path;
     }
-};
-
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::log::setSink([this](engine::LogLevel level, std::string_view tag, std::string_view message) {
-            if (level >= engine::LogLevel::Warning) lines_.push_back(std::string(tag) + ": " + std::string(message));
-        });
-    }
-    ~LogCapture() { engine::log::setSink(nullptr); }
-    const std::vector<std::string>& lines() const { return lines_; }
-    bool contains(const std::string& text) const {
-        for (const auto& l : lines_)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> lines_;
 };

@@ -2,14 +2,12 @@
 
 #include "AdLoadingLayerBase.h"
 #include "BaseStepLayer.h"
+#include "FoodData.h"
 #include "KeyBackEvent.h"
 #include "SoundPlayer.h"
 #include "ads/AdsManager.h"
 
 #include "engine/platform/FileUtils.h"
-
-#include <filesystem>
-#include <random>
 
 using namespace engine;
 
@@ -23,6 +21,8 @@ void resetGameProcessState() {
     AdLoadingLayerBase::loadingDoneCallback = nullptr;
     AdsManager::getInstance()->setDelegate(nullptr);
     AdsManager::getInstance()->setProvider(nullptr);
+    // The record holds decoration nodes; they must go while the engine that made them is still there.
+    FoodData::clearDecoration();
 }
 
 void GameFixture::SetUp() {
@@ -37,22 +37,18 @@ void GameFixture::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    temporaryFolder_ = (std::filesystem::temp_directory_path() / ("lollipop-test-" + name + "-" +
-                                                                std::to_string(std::random_device{}())))
-                           .string() + "/";
-    std::filesystem::create_directories(temporaryFolder_);
+    temporaryFolder_ = std::make_unique<TemporaryFolder>("test-" + name);
 
     FileUtils& files = FileUtils::getInstance();
     files.setResourceRoot(LOLLIPOP_RESOURCES);
     files.setSearchPaths({"studio/"});
-    files.setWritablePath(temporaryFolder_ + "data/");
+    files.setWritablePath(temporaryFolder() + "data/");
 }
 
 void GameFixture::TearDown() {
     resetGameProcessState();
     driver_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(temporaryFolder_, ec);
+    temporaryFolder_.reset();
 }
 
 std::vector<std::string> GameFixture::effectsPlayed() const { return audio_->effectsPlayed(); }

@@ -3,6 +3,8 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/testing/HeadlessDriver.h"
 
+#include "TestTools.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,16 +25,17 @@ protected:
     engine::RecordingBackend& audio() { return *audio_; }
     // Effect names played so far, in order.
     std::vector<std::string> effectsPlayed() const;
-    // A folder of its own for this test, removed afterwards.
-    const std::string& temporaryFolder() const { return temporaryFolder_; }
+    // A folder of its own for this test, removed afterwards; its path ends with '/'.
+    const std::string& temporaryFolder() const { return temporaryFolder_->root(); }
 
 private:
     engine::Size frameSize_;
     bool rendering_;
     std::unique_ptr<engine::HeadlessDriver> driver_;
     engine::RecordingBackend* audio_ = nullptr;
-    std::string temporaryFolder_;
+    std::unique_ptr<TemporaryFolder> temporaryFolder_;
 };
 
-// Resets what the game keeps for the whole process (sound player, back key, click handlers), as a new launch.
+// Resets what the game keeps for the whole process (sound player, back key, game-wide handlers, the interlude's
+// move, the ads listener and provider, the lollipop record's decorations), as a new launch.
 void resetGameProcessState();

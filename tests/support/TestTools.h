@@ -1,0 +1,62 @@
+#pragma once
+// Helpers every test folder shares: a temporary folder of the test's own and a capture of the log.
+#include "engine/base/Log.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    // `label` goes into the folder's name, to tell whose folder it is if one is ever left behind.
+    explicit TemporaryFolder(std::string_view label = "test");
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    // The folder's full path, ending with '/'.
+    const std::string& root() const { return root_; }
+    // The full path of `relative` below the folder; nothing is made.
+    std::string path(std::string_view relative) const { return root_ + std::string(relative); }
+    // Writes `bytes` to `relative` below the folder (making its parent folders) and returns the file's full path.
+    std::string write(std::string_view relative, std::string_view bytes) const;
+    // The names directly inside the folder, sorted.
+    std::vector<std::string> entries() const;
+
+private:
+    std::string root_;
+};
+
+// Collects the log lines written while it is alive, then puts the standard sink back.
+class LogCapture {
+public:
+    struct Line {
+        engine::LogLevel level;
+        std::string tag;
+        std::string message;
+        // "tag: message", as the standard sink writes it.
+        std::string text() const { return tag + ": " + message; }
+    };
+
+    // Keeps the lines of `minimum` level and above.
+    explicit LogCapture(engine::LogLevel minimum = engine::LogLevel::Debug);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Line>& lines() const { return lines_; }
+    // Whether some line's "tag: message" holds `part`.
+    bool contains(std::string_view part) const;
+    // The lines of level `atLeast` and above, under `tag` when one is given.
+    std::size_t count(engine::LogLevel atLeast, std::string_view tag = {}) const;
+    // The messages of the error lines, under `tag` when one is given, in order.
+    std::vector<std::string> errors(std::string_view tag = {}) const;
+    // All lines as "tag: message", one a line, for failure messages.
+    std::string text() const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<Line> lines_;
+};
