@@ -13,9 +13,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/ui/Widget.h"
 
-#ifndef LOLLIPOP_PRIVACY_URL
-#define LOLLIPOP_PRIVACY_URL "https://example.com/privacy"
-#endif
+// The privacy page is a setting of the build (CMake cache variable LOLLIPOP_PRIVACY_URL).
 
 using namespace engine;
 
