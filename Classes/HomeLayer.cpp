@@ -22,13 +22,7 @@ constexpr ADS_TYPE kBannerAd = kTypeBannerAds;
 } // namespace
 
 HomeLayer* HomeLayer::create() {
-    auto* layer = new (std::nothrow) HomeLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createInitialised(new (std::nothrow) HomeLayer());
 }
 
 bool HomeLayer::init() {

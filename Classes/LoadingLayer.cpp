@@ -31,13 +31,7 @@ ActionInterval* treatSquash() {
 } // namespace
 
 LoadingLayer* LoadingLayer::create() {
-    auto* layer = new (std::nothrow) LoadingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createInitialised(new (std::nothrow) LoadingLayer());
 }
 
 bool LoadingLayer::init() {

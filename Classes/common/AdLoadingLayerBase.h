@@ -33,6 +33,7 @@ public:
     // scene that the interlude drops again when it leaves.
     static void scheduleInterludeOnRunningScene();
     static AdLoadingLayerBase* getCurrent() { return current; }
+    bool init() override;
 
     void setLoadingMinTime(float seconds) { minTime = seconds; }
     void setLoadingMaxTime(float seconds) { maxTime = seconds; }
@@ -51,7 +52,6 @@ public:
 protected:
     AdLoadingLayerBase();
     ~AdLoadingLayerBase() override;
-    bool init() override;
     static void installCurrent(AdLoadingLayerBase* layer, engine::Node* parent, int zOrder);
 
     // The per-frame check of the timing window.

@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/base/Ref.h"
+
 #include <map>
+#include <new>
 #include <string>
 
 // Objects creatable from their class name. Each registered class has one static DynClassInfo, built at program
@@ -40,12 +43,4 @@ public:                                                                         
 // In one source file: registers the class (a Ref-derived class with a default constructor and `bool init()`).
 #define IMPLEMENT_DYNCLASS(ClassName)                                                                                \
     DynClassInfo ClassName::m_classInfo(#ClassName, &ClassName::createObject);                                       \
-    DynObject* ClassName::createObject() {                                                                           \
-        auto* object = new (std::nothrow) ClassName();                                                               \
-        if (object && object->init()) {                                                                              \
-            object->autorelease();                                                                                   \
-            return object;                                                                                           \
-        }                                                                                                            \
-        delete object;                                                                                               \
-        return nullptr;                                                                                              \
-    }
+    DynObject* ClassName::createObject() { return engine::createInitialised(new (std::nothrow) ClassName()); }

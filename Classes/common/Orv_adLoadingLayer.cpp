@@ -8,13 +8,7 @@
 using namespace engine;
 
 Orv_adLoadingLayer* Orv_adLoadingLayer::create() {
-    auto* layer = new (std::nothrow) Orv_adLoadingLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return engine::createInitialised(new (std::nothrow) Orv_adLoadingLayer());
 }
 
 bool Orv_adLoadingLayer::init() {

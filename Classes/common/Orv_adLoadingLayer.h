@@ -7,10 +7,10 @@ class StudioLayer;
 class Orv_adLoadingLayer : public AdLoadingLayerBase {
 public:
     static Orv_adLoadingLayer* create();
+    bool init() override;
 
 protected:
     Orv_adLoadingLayer() = default;
-    bool init() override;
 
 private:
     StudioLayer* look = nullptr;

@@ -29,6 +29,7 @@ public:
 
     static StudioLayer* create(const std::string& fileName);
     static StudioLayer* createNoLayout(const std::string& fileName);
+    bool init() override;
 
     virtual bool getIsChange() const { return isChange_; }
     virtual void setIsChange(bool locked) { isChange_ = locked; }
@@ -66,7 +67,6 @@ public:
 
 protected:
     StudioLayer() = default;
-    bool init() override;
     bool load(const std::string& fileName, bool applyLayout);
     void attachButtonHandlers(bool attach);
 

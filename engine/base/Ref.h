@@ -33,4 +33,17 @@ T* autoreleased(T* object) {
     return object;
 }
 
+// Runs `init()` on a newly made object: on success hands it to the frame's pool, on failure destroys it and gives
+// null. The whole body of most create() functions.
+template <class T>
+T* createInitialised(T* object) {
+    if (!object) return nullptr;
+    if (!object->init()) {
+        object->release(); // the only reference: destroys it
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace engine

@@ -5,13 +5,7 @@
 namespace engine {
 
 Component* Component::create() {
-    auto* c = new (std::nothrow) Component();
-    if (c && c->init()) {
-        c->autorelease();
-        return c;
-    }
-    delete c;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Component());
 }
 
 void Component::update(float) {}

@@ -8,13 +8,7 @@
 namespace engine {
 
 LayerColor* LayerColor::create() {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised(new (std::nothrow) LayerColor());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {

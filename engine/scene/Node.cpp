@@ -50,13 +50,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Node());
 }
 
 bool Node::init() { return true; }

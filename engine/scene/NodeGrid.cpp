@@ -11,13 +11,7 @@
 namespace engine {
 
 NodeGrid* NodeGrid::create() {
-    auto* node = new (std::nothrow) NodeGrid();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createInitialised(new (std::nothrow) NodeGrid());
 }
 
 NodeGrid::~NodeGrid() = default;

@@ -6,13 +6,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    auto* s = new (std::nothrow) Scene();
-    if (s && s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Scene());
 }
 
 bool Scene::init() {
@@ -23,13 +17,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    auto* l = new (std::nothrow) Layer();
-    if (l && l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Layer());
 }
 
 bool Layer::init() {

@@ -17,13 +17,7 @@ constexpr const char* kTag = "sprite";
 // --- creation -------------------------------------------------------------------------------------------------
 
 Sprite* Sprite::create() {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->init()) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Sprite());
 }
 
 Sprite* Sprite::create(const std::string& fileName) {

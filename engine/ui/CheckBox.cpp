@@ -8,13 +8,7 @@
 namespace engine::ui {
 
 CheckBox* CheckBox::create() {
-    auto* box = new (std::nothrow) CheckBox();
-    if (box && box->init()) {
-        box->autorelease();
-        return box;
-    }
-    delete box;
-    return nullptr;
+    return createInitialised(new (std::nothrow) CheckBox());
 }
 
 CheckBox* CheckBox::create(const std::string& background, const std::string& cross, TextureResType type) {

@@ -8,13 +8,7 @@
 namespace engine::ui {
 
 ImageView* ImageView::create() {
-    auto* view = new (std::nothrow) ImageView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialised(new (std::nothrow) ImageView());
 }
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {

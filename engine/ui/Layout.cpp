@@ -11,13 +11,7 @@
 namespace engine::ui {
 
 Layout* Layout::create() {
-    auto* layout = new (std::nothrow) Layout();
-    if (layout && layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Layout());
 }
 
 bool Layout::init() {

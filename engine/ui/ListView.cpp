@@ -6,13 +6,7 @@
 namespace engine::ui {
 
 ListView* ListView::create() {
-    auto* view = new (std::nothrow) ListView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialised(new (std::nothrow) ListView());
 }
 
 bool ListView::init() { return ScrollView::init(); }

@@ -21,13 +21,7 @@ double now() { return Director::getInstance()->getElapsedTime(); }
 } // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialised(new (std::nothrow) ScrollView());
 }
 
 bool ScrollView::init() {

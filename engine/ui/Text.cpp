@@ -7,13 +7,7 @@
 namespace engine::ui {
 
 Text* Text::create() {
-    auto* text = new (std::nothrow) Text();
-    if (text && text->init()) {
-        text->autorelease();
-        return text;
-    }
-    delete text;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Text());
 }
 
 Text* Text::create(const std::string& string, const std::string& fontName, float fontSize) {

@@ -9,13 +9,7 @@
 namespace engine::ui {
 
 Widget* Widget::create() {
-    auto* widget = new (std::nothrow) Widget();
-    if (widget && widget->init()) {
-        widget->autorelease();
-        return widget;
-    }
-    delete widget;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Widget());
 }
 
 Widget::~Widget() = default;
