@@ -32,20 +32,24 @@ struct ScreenVisit {
     double at = 0;
 };
 
-// A headless run opens nothing on the desktop (the privacy page, a mail): a tap on such a button only logs.
+// A headless run opens nothing on the desktop (the privacy page, a mail): what it would have started is logged and
+// listed in the summary, and counts as done, as a desktop that opened it would report.
 class HeadlessLauncher : public ProcessLauncher {
 public:
     explicit HeadlessLauncher(ProcessLauncher& real) : real_(real) {}
     bool launchDetached(const std::vector<std::string>& arguments) override {
         log::info("headless", "not starting " + (arguments.empty() ? std::string("?") : arguments[0]) + " in a headless run");
-        return false;
+        launches_.push_back(arguments);
+        return true;
     }
     std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
         return real_.runAndRead(arguments);
     }
+    const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
 private:
     ProcessLauncher& real_;
+    std::vector<std::vector<std::string>> launches_;
 };
 
 bool ffmpegAvailable() {
@@ -57,6 +61,11 @@ bool encodeVideo(const std::string& framesFolder, const std::string& videoPath) 
         {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-framerate", "15", "-i", framesFolder + "/%05d.jpg",
          "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", videoPath});
     return result.has_value();
+}
+
+std::string drawingProblem(const HeadlessDriver& driver) {
+    const std::string& failure = driver.view().drawingFailure();
+    return failure.empty() ? std::string("no OpenGL ES context could be made (see the log)") : failure;
 }
 
 } // namespace
@@ -72,6 +81,7 @@ int runHeadless(const CommandLine& cl) {
     options.frameSize = cl.frameSize;
     options.rendering = true;
     options.seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
+    const int errorsBefore = log::count(LogLevel::Error);
     HeadlessDriver driver(options);
     RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
 
@@ -117,7 +127,12 @@ int runHeadless(const CommandLine& cl) {
 
     InputScript::Result result;
     std::string what;
-    if (cl.soakSeconds > 0) {
+    if (!driver.canDraw()) {
+        // Nothing to see: a run that cannot draw fails at once instead of playing blind.
+        what = "run";
+        result.ok = false;
+        result.message = "cannot draw: " + drawingProblem(driver);
+    } else if (cl.soakSeconds > 0) {
         what = "soak";
         result = runSoak(driver, cl.soakSeconds, options.seed);
     } else {
@@ -144,6 +159,17 @@ int runHeadless(const CommandLine& cl) {
         result.message = "could not write " + cl.screenshotFile;
     }
 
+    if (result.ok && !driver.canDraw()) {
+        result.ok = false;
+        result.message = "stopped drawing: " + drawingProblem(driver);
+    }
+    const int errorLines = log::count(LogLevel::Error) - errorsBefore;
+    if (result.ok && errorLines > 0) {
+        result.ok = false;
+        result.message = std::to_string(errorLines) + " error line" + (errorLines == 1 ? "" : "s") +
+                         " in the log (see above)";
+    }
+
     driver.setFrameObserver(nullptr);
     bool videoWritten = false;
     if (video) {
@@ -167,7 +193,13 @@ int runHeadless(const CommandLine& cl) {
     summary["music"] = audio.musicPlayed();
     summary["video"] = videoWritten ? "run.mp4" : "";
     summary["ended"] = Director::getInstance()->hasEnded();
-    FileUtils::writeText((out / "summary.json").string(), summary.dump(2) + "\n");
+    summary["launches"] = launcher.launches();
+    summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
+    summary["errorLines"] = errorLines;
+    if (!FileUtils::writeText((out / "summary.json").string(), summary.dump(2) + "\n")) {
+        std::fprintf(stderr, "cannot write %s\n", (out / "summary.json").c_str());
+        return 1;
+    }
 
     std::printf("headless %s: %s; %zu screenshots%s in %s\n", what.c_str(), result.ok ? "ok" : "FAILED",
                 screenshots.size(), videoWritten ? " and a video" : "", out.c_str());

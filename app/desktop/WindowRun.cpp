@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
@@ -11,12 +12,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 using namespace engine;
 
 int runWindow(const CommandLine& cl, GLView* view) {
     Random::shared().setSeed(cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr)));
+    const int errorsBefore = log::count(LogLevel::Error);
     AudioEngine::getInstance().useDefaultBackend();
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
@@ -25,7 +28,8 @@ int runWindow(const CommandLine& cl, GLView* view) {
 
     RealClock clock;
     double last = clock.now();
-    while (!director->hasEnded() && !view->windowShouldClose()) {
+    // A window whose context is lost stops: its failure is in the log and the exit status.
+    while (!director->hasEnded() && !view->windowShouldClose() && view->canDraw()) {
         double interval = director->getAnimationInterval();
         double now = clock.now();
         // A long stall (the window dragged, the machine busy) counts as one slow frame, not a jump.
@@ -37,5 +41,10 @@ int runWindow(const CommandLine& cl, GLView* view) {
     }
     Director::destroyInstance();
     AudioEngine::getInstance().end();
+    const int errorLines = log::count(LogLevel::Error) - errorsBefore;
+    if (errorLines > 0) {
+        std::fprintf(stderr, "window run: FAILED; %d error line%s in the log\n", errorLines, errorLines == 1 ? "" : "s");
+        return 1;
+    }
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/SdlView.h"
 #include "engine/platform/ViewFactory.h"
 
 #include <cstdio>
@@ -29,15 +28,10 @@ int main(int argc, char** argv) {
     if (!cl->dataFolder.empty()) files.setWritablePath(cl->dataFolder);
     if (!cl->picturesFolder.empty()) DesktopSystemPlatform::getInstance().setPicturesFolder(cl->picturesFolder);
 
+    // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
+    engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
+    if (window) return runWindow(*cl, window);
     // Headless runs report through their summary; keep the console to warnings.
-    if (cl->forceHeadless) {
-        engine::log::setMinimumLevel(engine::LogLevel::Warning);
-        return runHeadless(*cl);
-    }
-    engine::GLView* view = engine::createDefaultView(cl->frameSize, "lollipop");
-    if (!dynamic_cast<engine::SdlView*>(view)) { // no display here
-        engine::log::setMinimumLevel(engine::LogLevel::Warning);
-        return runHeadless(*cl);
-    }
-    return runWindow(*cl, view);
+    engine::log::setMinimumLevel(engine::LogLevel::Warning);
+    return runHeadless(*cl);
 }

@@ -10,6 +10,7 @@ Sink& currentSink() {
     return sink;
 }
 LogLevel minimumLevel = LogLevel::Info;
+int counts[4] = {0, 0, 0, 0};
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -23,6 +24,7 @@ const char* levelName(LogLevel level) {
 } // namespace
 
 void write(LogLevel level, std::string_view tag, std::string_view message) {
+    ++counts[static_cast<int>(level)];
     if (currentSink()) {
         currentSink()(level, tag, message);
         return;
@@ -35,5 +37,7 @@ void write(LogLevel level, std::string_view tag, std::string_view message) {
 void setSink(Sink sink) { currentSink() = std::move(sink); }
 
 void setMinimumLevel(LogLevel level) { minimumLevel = level; }
+
+int count(LogLevel level) { return counts[static_cast<int>(level)]; }
 
 } // namespace engine::log

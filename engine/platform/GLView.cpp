@@ -8,6 +8,12 @@
 
 namespace engine {
 
+void GLView::reportDrawingFailure(const std::string& why) {
+    if (!drawingFailure_.empty()) return;
+    drawingFailure_ = why;
+    log::error("view", why);
+}
+
 void GLView::setFrameSize(Size size) {
     frameSize_ = size;
     if (designSize_.isZero()) designSize_ = size;

@@ -49,6 +49,10 @@ public:
 
     // Whether this view draws with OpenGL ES (the null view does not).
     virtual bool hasGLContext() const = 0;
+    // Whether frames reach the screen or the frame buffer: a GL view whose context was lost or could not be made
+    // current cannot draw, and says why.
+    bool canDraw() const { return hasGLContext() && drawingFailure_.empty(); }
+    const std::string& drawingFailure() const { return drawingFailure_; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
     // Input since the last call: what was queued (simulated input) followed by what the platform reported.
@@ -63,6 +67,8 @@ public:
 protected:
     GLView() = default;
     void updateDesignResolution();
+    // The first failure is logged as an error and kept; the view cannot draw from then on.
+    void reportDrawingFailure(const std::string& why);
     // Platform events since the last call (window views override it).
     virtual void collectPlatformInput(std::vector<ViewInput>&) {}
     std::vector<ViewInput> queued_;
@@ -72,6 +78,7 @@ protected:
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_;
+    std::string drawingFailure_;
 };
 
 // A view without drawing: the engine runs its logic at a given frame size (engine unit tests, logic-only runs).

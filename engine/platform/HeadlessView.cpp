@@ -8,11 +8,18 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace engine {
 
 namespace {
 constexpr const char* kTag = "view";
+
+// EGL hands out one display per platform: every view on it shares it, and only the last one to go may end it.
+std::unordered_map<EGLDisplay, int>& displayUsers() {
+    static std::unordered_map<EGLDisplay, int> users;
+    return users;
+}
 
 bool hasExtension(const char* list, const char* name) {
     if (!list) return false;
@@ -55,6 +62,7 @@ bool HeadlessView::initContext() {
         display_ = EGL_NO_DISPLAY;
         return false;
     }
+    ++displayUsers()[display_];
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
         log::error(kTag, "EGL cannot bind the OpenGL ES API");
         return false;
@@ -82,6 +90,12 @@ bool HeadlessView::initContext() {
     contextId_ = glcontext::begin();
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     renderer_ = gpu ? gpu : "unknown";
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (maxTextureSize <= 0) {
+        log::error(kTag, "the OpenGL ES context on " + renderer_ + " reports no texture size; it cannot draw");
+        return false;
+    }
     return true;
 }
 
@@ -145,17 +159,27 @@ void HeadlessView::destroyFramebuffer() {
 HeadlessView::~HeadlessView() {
     if (display_ == EGL_NO_DISPLAY) return;
     if (context_ != EGL_NO_CONTEXT) {
-        makeCurrent();
-        destroyFramebuffer();
+        bool current = eglGetCurrentContext() == context_ ||
+                       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+        if (current) destroyFramebuffer();
         glcontext::end(contextId_);
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
     }
-    eglTerminate(display_);
+    auto user = displayUsers().find(display_);
+    if (user != displayUsers().end() && --user->second == 0) {
+        displayUsers().erase(user);
+        eglTerminate(display_);
+    }
 }
 
 void HeadlessView::makeCurrent() {
-    if (eglGetCurrentContext() != context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    if (eglGetCurrentContext() != context_ &&
+        !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+        reportDrawingFailure("the headless OpenGL ES context cannot be made current (EGL error " +
+                             std::to_string(eglGetError()) + ")");
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 

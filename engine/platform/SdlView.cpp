@@ -66,11 +66,20 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
         log::error(kTag, std::string("OpenGL ES 2 context cannot be created: ") + SDL_GetError());
         return false;
     }
-    SDL_GL_MakeCurrent(window_, context_);
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        log::error(kTag, std::string("OpenGL ES 2 context cannot be made current: ") + SDL_GetError());
+        return false;
+    }
     contextId_ = glcontext::begin();
     SDL_GL_SetSwapInterval(1);
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     gpu_ = gpu ? gpu : "unknown";
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (maxTextureSize <= 0) {
+        log::error(kTag, "the window's OpenGL ES context on " + gpu_ + " reports no texture size; it cannot draw");
+        return false;
+    }
     int depth = 0, stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
@@ -91,7 +100,8 @@ SdlView::~SdlView() {
 }
 
 void SdlView::makeCurrent() {
-    if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+    if (SDL_GL_GetCurrentContext() != context_ && SDL_GL_MakeCurrent(window_, context_) != 0)
+        reportDrawingFailure(std::string("the window's OpenGL ES context cannot be made current: ") + SDL_GetError());
 }
 
 void SdlView::swapBuffers() { SDL_GL_SwapWindow(window_); }

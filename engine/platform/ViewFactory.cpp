@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/HeadlessView.h"
 #include "engine/platform/SdlView.h"
 
 #include <cstdlib>
@@ -17,24 +16,24 @@ bool isSet(const char* name) {
 }
 } // namespace
 
-GLView* createDefaultView(Size frameSize, const std::string& title) {
+GLView* createWindowView(Size frameSize, const std::string& title) {
     const char* headless = std::getenv("LOLLIPOP_HEADLESS");
-    bool forceHeadless = headless && std::string_view(headless) == "1";
-    if (!forceHeadless && (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))) {
-        GLContextAttrs attributes = Application::getInstance() ? Application::getInstance()->initGLContextAttrs()
-                                                               : GLContextAttrs{};
-        if (GLView* window = SdlView::create(frameSize, title, attributes)) {
-            log::info("view", "drawing in a window");
-            return window;
-        }
-        log::warn("view", "no window could be opened; drawing headless");
+    if (headless && std::string_view(headless) == "1") {
+        log::debug("view", "LOLLIPOP_HEADLESS is 1: no window");
+        return nullptr;
     }
-    if (GLView* offscreen = HeadlessView::create(frameSize)) {
-        log::info("view", "drawing headless");
-        return offscreen;
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        log::debug("view", "no display: no window");
+        return nullptr;
     }
-    log::error("view", "no GL view could be made; running without drawing");
-    return NullView::create(frameSize);
+    GLContextAttrs attributes = Application::getInstance() ? Application::getInstance()->initGLContextAttrs()
+                                                           : GLContextAttrs{};
+    if (GLView* window = SdlView::create(frameSize, title, attributes)) {
+        log::info("view", "drawing in a window");
+        return window;
+    }
+    log::warn("view", "no window could be opened");
+    return nullptr;
 }
 
 } // namespace engine

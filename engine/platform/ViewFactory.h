@@ -7,9 +7,9 @@ namespace engine {
 
 class GLView;
 
-// The view the program should draw into: a window when a display exists (DISPLAY or WAYLAND_DISPLAY set, SDL video
-// starts, and LOLLIPOP_HEADLESS is not "1"), the headless EGL view otherwise, and the null view as the last resort
-// (a log line says which was chosen and why). Autoreleased; never null.
-GLView* createDefaultView(Size frameSize, const std::string& title);
+// A window to draw into when a display exists (DISPLAY or WAYLAND_DISPLAY set, SDL video starts, and
+// LOLLIPOP_HEADLESS is not "1"); null otherwise, with a log line saying why. Autoreleased. Programs without a window
+// draw headless through the headless driver, which makes the one off-screen view of the run.
+GLView* createWindowView(Size frameSize, const std::string& title);
 
 } // namespace engine

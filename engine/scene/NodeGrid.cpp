@@ -43,9 +43,15 @@ bool NodeGrid::prepareCapture(const Rect& area) {
     float scale = director ? director->getContentScaleFactor() : 1.0f;
     int wide = std::max(1, static_cast<int>(std::lround(area.size.width * scale)));
     int high = std::max(1, static_cast<int>(std::lround(area.size.height * scale)));
-    if (!capture_ || capture_->getPixelsWide() != wide || capture_->getPixelsHigh() != high)
+    if (!capture_ || capture_->getPixelsWide() != wide || capture_->getPixelsHigh() != high) {
+        if (wide == failedWide_ && high == failedHigh_) return false;
         capture_ = RenderTexture::create(wide, high);
-    if (!capture_) return false;
+        if (!capture_) {
+            failedWide_ = wide;
+            failedHigh_ = high;
+            return false;
+        }
+    }
     capture_->setDrawArea(area);
     return true;
 }

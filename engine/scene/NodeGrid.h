@@ -47,6 +47,8 @@ private:
     std::shared_ptr<GridMesh> grid_;
     const Action* gridOwner_ = nullptr;
     RefPtr<RenderTexture> capture_;
+    // A capture size the GL could not give: not asked for again every frame (the content is drawn unwarped).
+    int failedWide_ = 0, failedHigh_ = 0;
 };
 
 } // namespace engine

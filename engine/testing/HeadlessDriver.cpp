@@ -36,6 +36,7 @@ HeadlessDriver::~HeadlessDriver() {
 
 Director& HeadlessDriver::director() const { return *Director::getInstance(); }
 GLView& HeadlessDriver::view() const { return *view_; }
+bool HeadlessDriver::canDraw() const { return view_->canDraw(); }
 
 void HeadlessDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) {

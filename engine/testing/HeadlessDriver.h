@@ -37,6 +37,8 @@ public:
 
     Director& director() const;
     GLView& view() const;
+    // Whether frames are drawn: asked for, and the off-screen view could be made and still draws.
+    bool canDraw() const;
     // Seconds of simulated time since the driver started.
     double now() const { return clock_->now(); }
 

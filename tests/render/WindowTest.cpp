@@ -58,9 +58,9 @@ TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     ASSERT_TRUE(screenshot && std::getenv("DISPLAY")) << "run through Window.OpensUnderAVirtualDisplay...";
     unsetenv("LOLLIPOP_HEADLESS"); // the test main asks every test for off-screen views; this one wants the window
     Director* director = Director::getInstance();
-    GLView* view = createDefaultView({kWidth, kHeight}, "lollipop window test");
+    GLView* view = createWindowView({kWidth, kHeight}, "lollipop window test");
     auto* window = dynamic_cast<SdlView*>(view);
-    ASSERT_NE(window, nullptr) << "with a display the default view is the window, got " << view->describe();
+    ASSERT_NE(window, nullptr) << "with a display a window opens";
     director->setOpenGLView(view);
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ShowAll);
     ASSERT_NE(director->getRenderer(), nullptr);

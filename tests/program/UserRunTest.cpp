@@ -1,0 +1,145 @@
+// The program as a user starts it: no display, no sound device, and none of the variables the rest of the suite
+// sets (SDL_AUDIODRIVER, LOLLIPOP_HEADLESS). Each run gets a clean environment of its own, so what the test main
+// sets for the other tests cannot hide a path users take.
+#include "Golden.h"
+#include "TestTools.h"
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Finished {
+    int status = -1;
+    std::string output; // standard output and error together
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the game program with exactly `environment` (no variable of this process leaks in).
+Finished runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                    const std::string& outputFile) {
+    std::vector<std::string> argv{LOLLIPOP_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> args, env;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> envCopy = environment;
+    for (auto& e : envCopy) env.push_back(e.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t pid = 0;
+    Finished finished;
+    if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), env.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    finished.output = readAll(outputFile);
+    return finished;
+}
+
+// What a desktop session without a display has: a home, a search path, a language. No DISPLAY, no sound driver
+// choice, no test switches.
+std::vector<std::string> userEnvironment(const TemporaryFolder& home) {
+    return {"HOME=" + home.path("home"), "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"};
+}
+
+nlohmann::json readSummary(const std::string& path) {
+    auto summary = nlohmann::json::parse(readAll(path), nullptr, false);
+    return summary.is_discarded() ? nlohmann::json::object() : summary;
+}
+
+// A picture that shows something: more than a few colours (a blank frame has one).
+int colourCount(const Image& picture) {
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < picture.getHeight(); y += 4)
+        for (int x = 0; x < picture.getWidth(); x += 4) {
+            Color4B c = picture.getPixel(x, y);
+            std::uint32_t key = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+            if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+            if (seen.size() > 64) return static_cast<int>(seen.size());
+        }
+    return static_cast<int>(seen.size());
+}
+
+struct UserRun {
+    const char* name;
+    std::vector<std::string> arguments; // "@OUT@" is replaced by the run's output folder
+};
+
+class UserRunTest : public ::testing::TestWithParam<UserRun> {};
+
+// The README's run command on a machine without a display: the built-in tour, with and without asking for headless.
+TEST_P(UserRunTest, TourDrawsTheGameAndReportsNoErrors) {
+    TemporaryFolder folder("user-run");
+    std::vector<std::string> arguments;
+    for (std::string a : GetParam().arguments) arguments.push_back(a == "@OUT@" ? folder.path("out") : a);
+    Finished run = runProgram(arguments, userEnvironment(folder), folder.path("output.txt"));
+
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("headless tour: ok; 7 screenshots"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+    EXPECT_EQ(summary.value("ok", false), true) << summary.dump(2);
+    EXPECT_EQ(summary.value("errorLines", -1), 0);
+    EXPECT_EQ(summary.value("drawing", std::string()), "ok");
+    ASSERT_EQ(summary["screenshots"].size(), 7u) << summary.dump(2);
+    for (const auto& name : summary["screenshots"]) {
+        RefPtr<Image> picture = Image::createWithFile(folder.path("out/" + name.get<std::string>()));
+        ASSERT_TRUE(picture) << name;
+        EXPECT_GT(colourCount(*picture), 16) << name << " looks blank";
+    }
+    RefPtr<Image> home = Image::createWithFile(folder.path("out/05-home.png"));
+    EXPECT_TRUE(matchesGolden(home.get(), "program", "tour_home_640x1136"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WithoutDisplay, UserRunTest,
+    ::testing::Values(UserRun{"AsTheReadmeStartsIt", {"--no-video", "--out", "@OUT@"}},
+                      UserRun{"AskedForHeadless", {"--headless", "--no-video", "--out", "@OUT@"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
+TEST(UserRunFailure, ARunThatCannotDrawFails) {
+    TemporaryFolder folder("user-run");
+    std::vector<std::string> environment = userEnvironment(folder);
+    environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=" + folder.path("no-such-driver.json"));
+    Finished run =
+        runProgram({"--no-video", "--out", folder.path("out")}, environment, folder.path("output.txt"));
+
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("FAILED"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("cannot draw"), std::string::npos) << run.output;
+    nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+    EXPECT_EQ(summary.value("ok", true), false) << summary.dump(2);
+    EXPECT_NE(summary.value("drawing", std::string("ok")), "ok");
+}
+
+} // namespace
