@@ -1,10 +1,10 @@
 #include "AppDelegate.h"
 
-#include "AblumLayer.h"
-#include "AdLoadingLayerBase.h"
-#include "CMVisibleRect.h"
+#include "eating/AblumLayer.h"
+#include "ads/AdLoadingLayerBase.h"
+#include "screens/CMVisibleRect.h"
 #include "LoadingLayer.h"
-#include "SoundPlayer.h"
+#include "helpers/SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 

@@ -1,6 +1,6 @@
 #include "FoodData.h"
 
-#include "common/systemfunction/FilePathUtil.h"
+#include "systemfunction/FilePathUtil.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -20,7 +20,7 @@ std::vector<std::string> FoodData::flavorNames{"strawberry", "banana",    "grape
                                                "cherry",     "raspberry", "chocolate", "watermelon"};
 std::string FoodData::flavor = "strawberry";
 std::string FoodData::saveFileName = "candy0.png";
-std::map<std::string, engine::Node*> FoodData::decorations;
+std::map<std::string, engine::RefPtr<engine::Node>> FoodData::decorations;
 std::map<std::string, std::string> FoodData::stickPath;
 
 void FoodData::setFlavor(const std::string& name) {
@@ -95,10 +95,7 @@ void FoodData::addDecoration(const std::string& category, engine::Node* node) {
         eraseDecoration(category);
         return;
     }
-    node->retain(); // before the old one is released: adding the node already kept must not free it
-    engine::Node*& slot = decorations[category];
-    if (slot) slot->release();
-    slot = node;
+    decorations[category] = node; // RefPtr keeps the new one before it lets the old one go
 }
 
 engine::Node* FoodData::getDecoration(const std::string& category) {
@@ -109,15 +106,14 @@ engine::Node* FoodData::getDecoration(const std::string& category) {
 void FoodData::eraseDecoration(const std::string& category) {
     auto it = decorations.find(category);
     if (it == decorations.end()) return;
-    engine::Node* node = it->second;
+    engine::RefPtr<engine::Node> node = std::move(it->second); // let go after the record no longer names it
     decorations.erase(it);
-    node->release();
 }
 
 void FoodData::clearDecoration() {
     auto kept = std::move(decorations); // emptied first: a node's destructor may look at the record
     decorations.clear();
-    for (auto& [category, node] : kept) node->release();
+    kept.clear();
 }
 
 void FoodData::initData() {

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/base/RefPtr.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@ public:
     static std::vector<std::string> flavorNames; // the eight flavours, in basket order
     static std::string flavor;
     static std::string saveFileName;                        // in the writable folder: "candy0.png" .. "candy2.png"
-    static std::map<std::string, engine::Node*> decorations; // holds one reference on each node
+    static std::map<std::string, engine::RefPtr<engine::Node>> decorations;
     static std::map<std::string, std::string> stickPath;    // "candy0" .. "candy2" -> stick picture
 
     static const std::vector<std::string>& getAllFlavor() { return flavorNames; }

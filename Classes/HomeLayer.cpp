@@ -1,10 +1,10 @@
 #include "HomeLayer.h"
 
-#include "ActionHelper.h"
-#include "BezierCreator.h"
+#include "helpers/ActionHelper.h"
+#include "helpers/BezierCreator.h"
 #include "FoodData.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
+#include "helpers/SoundPlayer.h"
+#include "screens/StudioLayer.h"
 #include "ads/AdsManager.h"
 
 #include "engine/actions/ActionEase.h"

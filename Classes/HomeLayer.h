@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseHomeLayer.h"
+#include "screens/BaseHomeLayer.h"
 
 // The title screen: the candy flies in on a curve, the logo spins into place, the play button grows in.
 class HomeLayer : public BaseHomeLayer {

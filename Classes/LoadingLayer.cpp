@@ -1,11 +1,11 @@
 #include "LoadingLayer.h"
 
-#include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
+#include "helpers/ActionHelper.h"
+#include "ads/AdLoadingLayerBase.h"
 #include "HomeLayer.h"
-#include "MyDialog.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
+#include "helpers/MyDialog.h"
+#include "helpers/SoundPlayer.h"
+#include "screens/StudioLayer.h"
 #include "systemfunction/BelSystemFunction.h"
 
 #include "engine/actions/ActionEase.h"

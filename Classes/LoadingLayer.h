@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseStepLayer.h"
+#include "screens/BaseStepLayer.h"
 
 // The first screen: the tent opens, the girl jumps in, three groups of treats pop up and the logo fades in;
 // after 8 s the page turns to the home screen and the game-wide home button and back key are installed.

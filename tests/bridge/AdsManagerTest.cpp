@@ -1,7 +1,7 @@
 #include "TestTools.h"
 
-#include "common/ads/AdsManager.h"
-#include "common/ads/ScriptedAdsProvider.h"
+#include "ads/AdsManager.h"
+#include "ads/ScriptedAdsProvider.h"
 
 #include <gtest/gtest.h>
 

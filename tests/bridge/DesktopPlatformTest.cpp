@@ -2,9 +2,9 @@
 #include "TestTools.h"
 #include "RecordingLauncher.h"
 
-#include "common/systemfunction/BelSystemFunction.h"
-#include "common/systemfunction/DesktopSystemPlatform.h"
-#include "common/systemfunction/FileUtility.h"
+#include "systemfunction/BelSystemFunction.h"
+#include "systemfunction/DesktopSystemPlatform.h"
+#include "systemfunction/FileUtility.h"
 
 #include "engine/platform/FileUtils.h"
 

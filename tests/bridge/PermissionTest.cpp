@@ -1,7 +1,7 @@
 #include "GameFixture.h"
 
-#include "common/RuntimePermission/DesktopPermissionRequester.h"
-#include "common/RuntimePermission/RuntimePermissionManager.h"
+#include "RuntimePermission/DesktopPermissionRequester.h"
+#include "RuntimePermission/RuntimePermissionManager.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TestTools.h"
 
-#include "common/systemfunction/ProcessLauncher.h"
+#include "systemfunction/ProcessLauncher.h"
 
 #include <gtest/gtest.h>
 

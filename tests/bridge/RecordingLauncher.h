@@ -1,5 +1,5 @@
 #pragma once
-#include "common/systemfunction/ProcessLauncher.h"
+#include "systemfunction/ProcessLauncher.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "GameFixture.h"
 #include "TestTools.h"
 
-#include "common/systemfunction/BelSystemFunction.h"
-#include "common/systemfunction/DesktopSystemPlatform.h"
-#include "common/systemfunction/SystemPlatform.h"
+#include "systemfunction/BelSystemFunction.h"
+#include "systemfunction/DesktopSystemPlatform.h"
+#include "systemfunction/SystemPlatform.h"
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"

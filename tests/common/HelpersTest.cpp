@@ -1,16 +1,17 @@
 #include "GameFixture.h"
 
-#include "ActionHelper.h"
-#include "BezierCreator.h"
-#include "CMVisibleRect.h"
-#include "DynObject.h"
-#include "KeyBackEvent.h"
-#include "SoundPlayer.h"
+#include "helpers/ActionHelper.h"
+#include "helpers/BezierCreator.h"
+#include "screens/CMVisibleRect.h"
+#include "screens/DynObject.h"
+#include "helpers/KeyBackEvent.h"
+#include "helpers/SoundPlayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
@@ -131,6 +132,30 @@ TEST_F(HelpersTest, ShowBackInOutArrivesAndCallsDone) {
     driver().step();
     EXPECT_TRUE(done);
     EXPECT_NEAR(node->getPositionX(), 320, 1e-3f);
+}
+
+// Hiding with removal keeps the node alive until its last step; a node taken away before then must still go.
+TEST_F(HelpersTest, HideWithRemovalLeaksNothingWhenTheNodeIsRemovedFirst) {
+    const std::int64_t before = Ref::liveObjectCount();
+    Node* leaving = Node::create();
+    scene->addChild(leaving);
+    ActionHelper::hide(leaving, ActionHelper::kLeft, [] {}, true, 1.0f);
+    driver().advance(0.3);
+    leaving->removeFromParent(); // the screen moved on mid-way
+    driver().advance(1.0);
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
+TEST_F(HelpersTest, HideWithRemovalTakesTheNodeAwayAndCallsDone) {
+    const std::int64_t before = Ref::liveObjectCount();
+    Node* leaving = Node::create();
+    scene->addChild(leaving);
+    bool done = false;
+    ActionHelper::hide(leaving, ActionHelper::kRight, [&] { done = true; }, true, 0.5f);
+    driver().advance(0.6);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(std::count(scene->getChildren().begin(), scene->getChildren().end(), leaving), 0);
+    EXPECT_EQ(Ref::liveObjectCount(), before);
 }
 
 TEST_F(HelpersTest, DelayedEffectsPlayInOrderAfterTheirDelay) {

@@ -2,8 +2,8 @@
 #include "TestTools.h"
 
 #include "FoodData.h"
-#include "common/systemfunction/FilePathUtil.h"
-#include "common/systemfunction/SystemPlatform.h"
+#include "systemfunction/FilePathUtil.h"
+#include "systemfunction/SystemPlatform.h"
 
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrame.h"

@@ -2,8 +2,8 @@
 // ending by its timing window (whole wall-clock seconds) or by the ad's events; the move first, then the removal.
 #include "FrameworkFixture.h"
 
-#include "AdLoadingLayerBase.h"
-#include "Orv_adLoadingLayer.h"
+#include "ads/AdLoadingLayerBase.h"
+#include "ads/Orv_adLoadingLayer.h"
 #include "ads/AdsManager.h"
 #include "ads/ScriptedAdsProvider.h"
 

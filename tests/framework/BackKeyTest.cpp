@@ -3,7 +3,7 @@
 #include "FrameworkFixture.h"
 
 #include "LoadingLayer.h"
-#include "MyDialog.h"
+#include "helpers/MyDialog.h"
 
 
 using namespace engine;

@@ -2,7 +2,7 @@
 // (dialog, result) once the dialog is gone; the back key closes it as no and goes no further.
 #include "FrameworkFixture.h"
 
-#include "MyDialog.h"
+#include "helpers/MyDialog.h"
 
 #include "engine/ui/Text.h"
 

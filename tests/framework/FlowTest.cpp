@@ -2,11 +2,11 @@
 // screen created by name), start over from a step screen (home button or back key), and quitting from home.
 #include "FrameworkFixture.h"
 
-#include "AdLoadingLayerBase.h"
-#include "DynObject.h"
+#include "ads/AdLoadingLayerBase.h"
+#include "screens/DynObject.h"
 #include "HomeLayer.h"
 #include "LoadingLayer.h"
-#include "MyDialog.h"
+#include "helpers/MyDialog.h"
 #include "ads/ScriptedAdsProvider.h"
 
 #include "engine/director/TransitionScene.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include "GameFixture.h"
 
-#include "BaseStepLayer.h"
-#include "CMVisibleRect.h"
-#include "StudioLayer.h"
+#include "screens/BaseStepLayer.h"
+#include "screens/CMVisibleRect.h"
+#include "screens/StudioLayer.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"

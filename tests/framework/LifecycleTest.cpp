@@ -2,10 +2,10 @@
 // is shown at the next frame unless a full-screen ad is on screen.
 #include "FrameworkFixture.h"
 
-#include "AdLoadingLayerBase.h"
+#include "ads/AdLoadingLayerBase.h"
 #include "AppDelegate.h"
-#include "Orv_adLoadingLayer.h"
-#include "SoundPlayer.h"
+#include "ads/Orv_adLoadingLayer.h"
+#include "helpers/SoundPlayer.h"
 #include "ads/ScriptedAdsProvider.h"
 
 using namespace engine;

@@ -2,8 +2,8 @@
 // without it; a screen whose initialisation fails is destroyed and nothing is added.
 #include "FrameworkFixture.h"
 
-#include "DynObject.h"
-#include "KeyBackEvent.h"
+#include "screens/DynObject.h"
+#include "helpers/KeyBackEvent.h"
 
 using namespace engine;
 using namespace framework_test;

@@ -2,7 +2,7 @@
 // then what play, the back key and the start-over question do (no make screen is registered in this binary).
 #include "ScreenTestSupport.h"
 
-#include "StudioLayer.h"
+#include "screens/StudioLayer.h"
 #include "ads/ScriptedAdsProvider.h"
 
 #include "engine/events/EventDispatcher.h"

@@ -3,7 +3,7 @@
 #include "ScreenTestSupport.h"
 
 #include "LoadingLayer.h"
-#include "StudioLayer.h"
+#include "screens/StudioLayer.h"
 
 #include "engine/director/Transitions.h"
 

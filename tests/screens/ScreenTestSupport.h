@@ -3,11 +3,11 @@
 // sounds were asked for in which frame, and the dialogs and interludes on top. Also used by tests/screens_flow.
 #include "GameFixture.h"
 
-#include "AdLoadingLayerBase.h"
+#include "ads/AdLoadingLayerBase.h"
 #include "AppDelegate.h"
-#include "BaseStepLayer.h"
+#include "screens/BaseStepLayer.h"
 #include "HomeLayer.h"
-#include "MyDialog.h"
+#include "helpers/MyDialog.h"
 
 #include "engine/audio/RecordingBackend.h"
 #include "engine/director/Director.h"

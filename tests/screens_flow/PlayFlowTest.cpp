@@ -3,8 +3,8 @@
 // of a step screen leads to a lone home scene with the music still playing.
 #include "../screens/ScreenTestSupport.h"
 
-#include "DynObject.h"
-#include "StudioLayer.h"
+#include "screens/DynObject.h"
+#include "screens/StudioLayer.h"
 
 #include "engine/director/Transitions.h"
 #include "engine/ui/Button.h"

@@ -1,10 +1,10 @@
 #include "GameFixture.h"
 
-#include "AdLoadingLayerBase.h"
-#include "BaseStepLayer.h"
+#include "ads/AdLoadingLayerBase.h"
+#include "screens/BaseStepLayer.h"
 #include "FoodData.h"
-#include "KeyBackEvent.h"
-#include "SoundPlayer.h"
+#include "helpers/KeyBackEvent.h"
+#include "helpers/SoundPlayer.h"
 #include "ads/AdsManager.h"
 
 #include "engine/platform/FileUtils.h"

@@ -1,6 +1,6 @@
-#include "DesktopPermissionRequester.h"
+#include "RuntimePermission/DesktopPermissionRequester.h"
 
-#include "RuntimePermissionManager.h"
+#include "RuntimePermission/RuntimePermissionManager.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"

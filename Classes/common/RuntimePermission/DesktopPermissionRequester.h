@@ -1,5 +1,5 @@
 #pragma once
-#include "PermissionRequester.h"
+#include "RuntimePermission/PermissionRequester.h"
 
 // The desktop has no permission dialog: every request is answered on the next frame through the engine's
 // scheduler, granted unless `setGranting(false)` (tests use it for a refusal).

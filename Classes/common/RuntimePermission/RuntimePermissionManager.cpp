@@ -1,7 +1,9 @@
-#include "RuntimePermissionManager.h"
+#include "RuntimePermission/RuntimePermissionManager.h"
 
-#include "DesktopPermissionRequester.h"
-#include "android/PermissionJni.h"
+#include "RuntimePermission/DesktopPermissionRequester.h"
+#if LOLLIPOP_JNI_BRIDGE
+#include "RuntimePermission/android/PermissionJni.h"
+#endif
 
 RuntimePermissionManager* RuntimePermissionManager::getInstance() {
     static RuntimePermissionManager instance;
@@ -12,7 +14,9 @@ PermissionRequester& RuntimePermissionManager::requester() {
 #ifdef __ANDROID__
     return PermissionJni::getInstance();
 #else
+#if LOLLIPOP_JNI_BRIDGE
     if (PermissionJni::getInstance().isReady()) return PermissionJni::getInstance();
+#endif
     return DesktopPermissionRequester::getInstance();
 #endif
 }

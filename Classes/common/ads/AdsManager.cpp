@@ -1,9 +1,11 @@
-#include "AdsManager.h"
+#include "ads/AdsManager.h"
 
-#include "AdsProvider.h"
-#include "NoAdsProvider.h"
-#include "android/AdsManagerJni.h"
+#include "ads/AdsProvider.h"
+#include "ads/NoAdsProvider.h"
+#if LOLLIPOP_JNI_BRIDGE
+#include "ads/android/AdsManagerJni.h"
 #include "systemfunction/android/JniHelper.h"
+#endif
 
 #include "engine/base/Log.h"
 
@@ -26,7 +28,9 @@ AdsProvider& AdsManager::provider() {
 #ifdef __ANDROID__
     return AdsManagerJni::getInstance();
 #else
+#if LOLLIPOP_JNI_BRIDGE
     if (JniHelper::getJavaVM()) return AdsManagerJni::getInstance();
+#endif
     return NoAdsProvider::getInstance();
 #endif
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "AdsType.h"
+#include "ads/AdsType.h"
 
 #include <string>
 

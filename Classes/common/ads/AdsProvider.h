@@ -1,5 +1,5 @@
 #pragma once
-#include "AdsType.h"
+#include "ads/AdsType.h"
 
 // Where advertisements come from: the Android side (android/AdsManagerJni), nothing (NoAdsProvider, the desktop)
 // or a script (ScriptedAdsProvider, tests). Providers report through AdsManager's notify calls.

@@ -1,4 +1,4 @@
-#include "NoAdsProvider.h"
+#include "ads/NoAdsProvider.h"
 
 NoAdsProvider& NoAdsProvider::getInstance() {
     static NoAdsProvider instance;

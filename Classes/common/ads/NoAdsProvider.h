@@ -1,5 +1,5 @@
 #pragma once
-#include "AdsProvider.h"
+#include "ads/AdsProvider.h"
 
 // A build without advertisements: nothing loads, nothing shows, no event is ever sent.
 class NoAdsProvider final : public AdsProvider {

@@ -1,6 +1,6 @@
-#include "ScriptedAdsProvider.h"
+#include "ads/ScriptedAdsProvider.h"
 
-#include "AdsManager.h"
+#include "ads/AdsManager.h"
 
 #include <algorithm>
 

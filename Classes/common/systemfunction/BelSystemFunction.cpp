@@ -1,6 +1,6 @@
-#include "BelSystemFunction.h"
+#include "systemfunction/BelSystemFunction.h"
 
-#include "SystemPlatform.h"
+#include "systemfunction/SystemPlatform.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

@@ -1,6 +1,6 @@
-#include "DesktopSystemPlatform.h"
+#include "systemfunction/DesktopSystemPlatform.h"
 
-#include "ProcessLauncher.h"
+#include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"

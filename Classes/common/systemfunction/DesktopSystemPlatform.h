@@ -1,5 +1,5 @@
 #pragma once
-#include "SystemPlatform.h"
+#include "systemfunction/SystemPlatform.h"
 
 #include <optional>
 #include <string>

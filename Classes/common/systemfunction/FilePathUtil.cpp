@@ -1,6 +1,6 @@
-#include "FilePathUtil.h"
+#include "systemfunction/FilePathUtil.h"
 
-#include "BelSystemFunction.h"
+#include "systemfunction/BelSystemFunction.h"
 
 #include "engine/platform/FileUtils.h"
 

@@ -1,5 +1,5 @@
-#include "FileUtility.h"
+#include "systemfunction/FileUtility.h"
 
-#include "BelSystemFunction.h"
+#include "systemfunction/BelSystemFunction.h"
 
 std::string FileUtility::getStoragePath() { return BelSystemFunction().getSDCardPath(); }

@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
 

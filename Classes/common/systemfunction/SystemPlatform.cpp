@@ -1,7 +1,9 @@
-#include "SystemPlatform.h"
+#include "systemfunction/SystemPlatform.h"
 
-#include "DesktopSystemPlatform.h"
-#include "android/SystemFunctionManager.h"
+#include "systemfunction/DesktopSystemPlatform.h"
+#if LOLLIPOP_JNI_BRIDGE
+#include "systemfunction/android/SystemFunctionManager.h"
+#endif
 
 namespace {
 SystemPlatform* chosenPlatform = nullptr;
@@ -12,8 +14,10 @@ SystemPlatform& SystemPlatform::current() {
 #ifdef __ANDROID__
     return *SystemFunctionManager::getInstance();
 #else
+#if LOLLIPOP_JNI_BRIDGE
     SystemFunctionManager* bridge = SystemFunctionManager::getInstance();
     if (bridge->isReady()) return *bridge;
+#endif
     return DesktopSystemPlatform::getInstance();
 #endif
 }

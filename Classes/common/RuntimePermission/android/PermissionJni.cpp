@@ -1,7 +1,7 @@
-#include "PermissionJni.h"
+#include "RuntimePermission/android/PermissionJni.h"
 
-#include "../RuntimePermissionManager.h"
-#include "../../systemfunction/android/JniHelper.h"
+#include "RuntimePermission/RuntimePermissionManager.h"
+#include "systemfunction/android/JniHelper.h"
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"

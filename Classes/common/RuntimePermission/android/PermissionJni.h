@@ -1,5 +1,5 @@
 #pragma once
-#include "../PermissionRequester.h"
+#include "RuntimePermission/PermissionRequester.h"
 
 #include <jni.h>
 

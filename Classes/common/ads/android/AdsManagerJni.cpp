@@ -1,7 +1,7 @@
-#include "AdsManagerJni.h"
+#include "ads/android/AdsManagerJni.h"
 
-#include "../AdsManager.h"
-#include "../../systemfunction/android/JniHelper.h"
+#include "ads/AdsManager.h"
+#include "systemfunction/android/JniHelper.h"
 
 #include "engine/base/Log.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "../AdsProvider.h"
+#include "ads/AdsProvider.h"
 
 #include <jni.h>
 

@@ -1,4 +1,4 @@
-#include "JniHelper.h"
+#include "systemfunction/android/JniHelper.h"
 
 #include "engine/base/Log.h"
 

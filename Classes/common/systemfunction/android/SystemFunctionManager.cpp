@@ -1,6 +1,6 @@
-#include "SystemFunctionManager.h"
+#include "systemfunction/android/SystemFunctionManager.h"
 
-#include "JniHelper.h"
+#include "systemfunction/android/JniHelper.h"
 
 #include "engine/base/Log.h"
 

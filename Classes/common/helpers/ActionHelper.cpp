@@ -1,5 +1,6 @@
-#include "ActionHelper.h"
+#include "helpers/ActionHelper.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/director/Director.h"
@@ -89,12 +90,11 @@ void ActionHelper::hide(Node* node, int dir, Done done, bool remove, float durat
     Vec2 out = outsidePoint(node, node->getPosition(), dir);
     std::vector<FiniteTimeAction*> steps{easeExponentialIn(MoveTo::create(duration, out))};
     if (remove) {
-        // Keep the node alive for `done`, which may still look at it after it left its parent.
-        node->retain();
-        steps.push_back(CallFunc::create([node, done] {
-            node->removeFromParent();
+        // Keep the node alive for `done`, which may still look at it after it left its parent. The reference goes
+        // with the step itself, so a node taken away before the step runs is not kept.
+        steps.push_back(CallFunc::create([kept = RefPtr<Node>(node), done] {
+            kept->removeFromParent();
             if (done) done();
-            node->release();
         }));
     } else if (done) {
         steps.push_back(CallFunc::create(std::move(done)));

@@ -1,5 +1,5 @@
 #pragma once
-#include "DynObject.h"
+#include "screens/DynObject.h"
 
 #include "engine/base/Math.h"
 #include "engine/scene/Scene.h"

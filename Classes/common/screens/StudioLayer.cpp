@@ -1,6 +1,6 @@
-#include "StudioLayer.h"
+#include "screens/StudioLayer.h"
 
-#include "SoundPlayer.h"
+#include "helpers/SoundPlayer.h"
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"

@@ -1,5 +1,6 @@
-#include "NodeHelper.h"
+#include "helpers/NodeHelper.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
@@ -16,9 +17,8 @@ void NodeHelper::coverVisibleArea(Node* bg) {
 void NodeHelper::reAddNode(Node* node, Node* newParent) {
     if (!node || !newParent || node->getParent() == newParent) return;
     Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-    node->retain();
+    RefPtr<Node> kept = node; // between the two parents nothing else holds it
     node->removeFromParentAndCleanup(false);
     node->setPosition(newParent->convertToNodeSpace(world));
     newParent->addChild(node);
-    node->release();
 }

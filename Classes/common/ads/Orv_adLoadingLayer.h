@@ -1,5 +1,5 @@
 #pragma once
-#include "AdLoadingLayerBase.h"
+#include "ads/AdLoadingLayerBase.h"
 
 class StudioLayer;
 

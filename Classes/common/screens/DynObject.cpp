@@ -1,4 +1,4 @@
-#include "DynObject.h"
+#include "screens/DynObject.h"
 
 namespace {
 DynClassInfo baseClassInfo("DynObject", &DynObject::createObject);

@@ -1,5 +1,5 @@
 #pragma once
-#include "StudioLayer.h"
+#include "screens/StudioLayer.h"
 
 #include <functional>
 #include <string>

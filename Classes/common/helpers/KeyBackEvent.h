@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/base/RefPtr.h"
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -25,5 +27,5 @@ private:
     KeyBackEvent();
     ~KeyBackEvent();
     void forgetEndedListeners();
-    std::map<engine::Node*, std::vector<engine::EventListener*>> listeners_;
+    std::map<engine::Node*, std::vector<engine::RefPtr<engine::EventListener>>> listeners_;
 };

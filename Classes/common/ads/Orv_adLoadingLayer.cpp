@@ -1,8 +1,8 @@
-#include "Orv_adLoadingLayer.h"
+#include "ads/Orv_adLoadingLayer.h"
 
-#include "ActionHelper.h"
-#include "NodeHelper.h"
-#include "StudioLayer.h"
+#include "helpers/ActionHelper.h"
+#include "helpers/NodeHelper.h"
+#include "screens/StudioLayer.h"
 
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "AblumLayer.h"
+#include "eating/AblumLayer.h"
 
 std::string AblumLayer::mailTitle;
 std::string AblumLayer::mailcontent;

@@ -1,5 +1,5 @@
 #pragma once
-#include "BaseStepLayer.h"
+#include "screens/BaseStepLayer.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DynObject.h"
+#include "screens/DynObject.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/studio/TimelineAction.h"

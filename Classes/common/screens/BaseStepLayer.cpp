@@ -1,10 +1,10 @@
-#include "BaseStepLayer.h"
+#include "screens/BaseStepLayer.h"
 
-#include "ActionHelper.h"
-#include "KeyBackEvent.h"
-#include "NodeHelper.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
+#include "helpers/ActionHelper.h"
+#include "helpers/KeyBackEvent.h"
+#include "helpers/NodeHelper.h"
+#include "helpers/SoundPlayer.h"
+#include "screens/StudioLayer.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

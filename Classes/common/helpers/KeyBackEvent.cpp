@@ -1,4 +1,4 @@
-#include "KeyBackEvent.h"
+#include "helpers/KeyBackEvent.h"
 
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -36,20 +36,13 @@ KeyBackEvent::KeyBackEvent() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
 }
 
-KeyBackEvent::~KeyBackEvent() {
-    for (auto& [node, listeners] : listeners_)
-        for (EventListener* l : listeners) l->release();
-}
+KeyBackEvent::~KeyBackEvent() = default;
 
 // Listeners whose node has gone were unregistered by the dispatcher; let them go.
 void KeyBackEvent::forgetEndedListeners() {
     for (auto it = listeners_.begin(); it != listeners_.end();) {
         auto& list = it->second;
-        std::erase_if(list, [](EventListener* l) {
-            if (l->isRegistered()) return false;
-            l->release();
-            return true;
-        });
+        std::erase_if(list, [](const RefPtr<EventListener>& l) { return !l->isRegistered(); });
         it = list.empty() ? listeners_.erase(it) : std::next(it);
     }
 }
@@ -62,15 +55,11 @@ void KeyBackEvent::addBackEvent(std::function<bool()> fn, Node* node) {
     });
     node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
     listeners_[node].push_back(listener);
-    listener->retain();
 }
 
 void KeyBackEvent::removeEvent(Node* node) {
     auto it = listeners_.find(node);
     if (it == listeners_.end()) return;
-    for (EventListener* l : it->second) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(l);
-        l->release();
-    }
+    for (const RefPtr<EventListener>& l : it->second) Director::getInstance()->getEventDispatcher()->removeEventListener(l);
     listeners_.erase(it);
 }

@@ -1,7 +1,7 @@
-#include "AdLoadingLayerBase.h"
+#include "ads/AdLoadingLayerBase.h"
 
-#include "KeyBackEvent.h"
-#include "Orv_adLoadingLayer.h"
+#include "helpers/KeyBackEvent.h"
+#include "ads/Orv_adLoadingLayer.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

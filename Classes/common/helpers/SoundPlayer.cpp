@@ -1,4 +1,4 @@
-#include "SoundPlayer.h"
+#include "helpers/SoundPlayer.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"

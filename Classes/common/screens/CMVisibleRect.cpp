@@ -1,4 +1,4 @@
-#include "CMVisibleRect.h"
+#include "screens/CMVisibleRect.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"

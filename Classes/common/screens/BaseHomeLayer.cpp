@@ -1,10 +1,10 @@
-#include "BaseHomeLayer.h"
+#include "screens/BaseHomeLayer.h"
 
-#include "ActionHelper.h"
-#include "AdLoadingLayerBase.h"
-#include "MyDialog.h"
-#include "SoundPlayer.h"
-#include "StudioLayer.h"
+#include "helpers/ActionHelper.h"
+#include "ads/AdLoadingLayerBase.h"
+#include "helpers/MyDialog.h"
+#include "helpers/SoundPlayer.h"
+#include "screens/StudioLayer.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 

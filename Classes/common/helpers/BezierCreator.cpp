@@ -1,4 +1,4 @@
-#include "BezierCreator.h"
+#include "helpers/BezierCreator.h"
 
 #include "engine/actions/ActionInstant.h"
 

@@ -1,7 +1,8 @@
-#include "MyDialog.h"
+#include "helpers/MyDialog.h"
 
-#include "KeyBackEvent.h"
+#include "helpers/KeyBackEvent.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
@@ -58,13 +59,12 @@ void MyDialog::clickBtn(ui::Widget* widget) {
 void MyDialog::dismiss() {
     auto finish = [this] {
         setIsChange(false);
-        retain(); // alive for the callback after it leaves its parent
+        engine::RefPtr<MyDialog> kept = this; // alive for the callback after it leaves its parent
         removeFromParent();
         if (callback) {
             auto done = callback;
             done(this, result);
         }
-        release();
     };
     if (!hasAnimation("out")) {
         finish();
