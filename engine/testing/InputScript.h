@@ -8,13 +8,18 @@ namespace engine {
 
 class HeadlessDriver;
 
-// A small language of simulated input, one command a line ('#' starts a comment):
+// A small language of simulated input, one command a line ('#' starts a comment; "double quotes" keep a word with
+// spaces whole, as in "sound/fridge  off.mp3"):
 //   wait SECONDS
 //   tap X Y | tap NODE
 //   drag X1 Y1 X2 Y2 SECONDS | drag NODE X Y SECONDS      (from the node's world position to X Y)
+//   drag NODE NODE SECONDS                                 (from one node's world position onto the other's)
+//   hold X Y SECONDS | hold NODE SECONDS                   (pressed for that long, then released)
 //   back | tilt X Y Z | background | foreground
 //   screenshot NAME                                        (NAME.png in the output folder)
 //   expect screen CLASS | expect visible NODE | expect hidden NODE | expect exists NODE
+//   expect sound NAME                                      (played since the previous sound check)
+//   expect file NAME                                       (exists in the writable folder)
 // Coordinates are design units, origin lower left.
 class InputScript {
 public:
@@ -33,7 +38,8 @@ public:
         std::vector<std::string> log; // one line per command run
     };
     // Runs every command; stops at the first unmet expectation. `screenshot` is called with the picture name and
-    // returns whether it could write it.
+    // returns whether it could write it. Sound checks read the recording audio backend, which the run must have
+    // installed (AudioEngine::useRecordingBackend) before the sounds it checks were played.
     Result run(HeadlessDriver& driver, const std::function<bool(const std::string& name)>& screenshot) const;
 
     const std::vector<Command>& commands() const { return commands_; }
