@@ -101,12 +101,14 @@ Vec2 ContainerScrollView::minContainerOffset() const {
     return {x, y};
 }
 
-namespace {
-Vec2 clampOffset(Vec2 p, Vec2 lo) {
+Vec2 ContainerScrollView::clampOffset(Vec2 p) const {
+    Vec2 lo = minContainerOffset();
     float hiY = std::max(0.0f, lo.y); // a short content's only offset is its top-aligned one
-    return {std::clamp(p.x, lo.x, 0.0f), std::clamp(p.y, std::min(lo.y, hiY), hiY)};
+    // An axis the view does not scroll keeps the offset it was given.
+    bool x = direction_ == Direction::Horizontal || direction_ == Direction::Both;
+    bool y = direction_ == Direction::Vertical || direction_ == Direction::Both;
+    return {x ? std::clamp(p.x, lo.x, 0.0f) : p.x, y ? std::clamp(p.y, std::min(lo.y, hiY), hiY) : p.y};
 }
-} // namespace
 
 Vec2 ContainerScrollView::getContentOffset() const { return container_ ? container_->getPosition() : Vec2{}; }
 
@@ -116,7 +118,7 @@ void ContainerScrollView::setContentOffset(Vec2 offset, bool animated) {
         return;
     }
     if (!container_) return;
-    if (!bounceable_) offset = clampOffset(offset, minContainerOffset());
+    if (!bounceable_) offset = clampOffset(offset);
     container_->setPosition(offset);
     scrolled();
 }
@@ -157,7 +159,7 @@ Vec2 ContainerScrollView::restrict(Vec2 d) const {
 
 void ContainerScrollView::relocateContainer(bool animated) {
     Vec2 p = getContentOffset();
-    Vec2 inside = clampOffset(p, minContainerOffset());
+    Vec2 inside = clampOffset(p);
     if (p != inside) setContentOffset(inside, animated);
 }
 
@@ -202,7 +204,7 @@ void ContainerScrollView::onTouchMoved(Touch* touch, Event*) {
     touchPoint_ = p;
     Vec2 offset = getContentOffset();
     Vec2 wanted = offset + delta;
-    Vec2 inside = clampOffset(wanted, minContainerOffset());
+    Vec2 inside = clampOffset(wanted);
     // Past an end a bounceable view follows the finger half way; otherwise it stops at the end.
     Vec2 next = bounceable_ ? inside + (wanted - inside) * 0.5f : inside;
     scrollDistance_ = next - offset;
@@ -233,9 +235,8 @@ void ContainerScrollView::onTouchCancelled(Touch* touch, Event*) {
 
 void ContainerScrollView::deceleratingStep(float) {
     if (dragging_) return;
-    Vec2 lo = minContainerOffset();
     Vec2 next = getContentOffset() + scrollDistance_;
-    Vec2 inside = clampOffset(next, lo);
+    Vec2 inside = clampOffset(next);
     bool outside = next != inside;
     if (!bounceable_) next = inside;
     scrollDistance_ *= kDeceleration;

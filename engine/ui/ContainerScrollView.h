@@ -92,6 +92,8 @@ private:
     void deceleratingStep(float dt);
     void relocateContainer(bool animated);
     Vec2 restrict(Vec2 delta) const;
+    // The offset limited to the ends on the axes the view scrolls.
+    Vec2 clampOffset(Vec2 offset) const;
 
     RefPtr<Node> container_;
     RefPtr<EventListenerTouchOneByOne> listener_;

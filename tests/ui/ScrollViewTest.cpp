@@ -219,6 +219,20 @@ TEST_F(ContainerScrollViewTest, ATouchOutsideTheViewIsNotTaken) {
     EXPECT_FALSE(view_->isDragging());
 }
 
+TEST_F(ContainerScrollViewTest, AnAxisItDoesNotScrollKeepsItsOffset) {
+    // Content lower than the view, placed at the bottom: a horizontal view leaves it there through drags and glides.
+    view_->setContentSize({2000, 100});
+    view_->setContentOffset({0, 0});
+    driver().drag({{450, 200}, {250, 200}}, 0.2);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, 0);
+    driver().advance(3);
+    EXPECT_LT(offsetX(), -200);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, 0);
+    driver().tap({300, 200});
+    driver().step(30);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, 0);
+}
+
 TEST_F(ContainerScrollViewTest, ChildrenGoIntoTheContainerAndMoveWithIt) {
     Node* item = Node::create();
     item->setPosition({50, 50});
