@@ -171,6 +171,23 @@ TEST_F(Drag, ACheckPolygonMustFitWhollyInAPolygonTarget) {
     lift();
 }
 
+TEST_F(Drag, ASubscriberThatRemovesTheComponentHalfWayThroughAMoveEndsItSafely) {
+    const std::int64_t before = Ref::liveObjectCount();
+    TouchMoveComponent* c = mover(kMoveInsideTarget, {OrvRect::create({0, 0, 640, 960})});
+    c->addListners(ComponentTouchMove, [](OrvComponent* sender, OperateListner*) {
+        sender->getOwner()->removeComponent(sender); // the node held the last reference
+    });
+    driver().step();
+    press({200, 200});
+    moveTo({220, 200});
+    lift();
+    // The subscriptions went with it, so the rest of that move reports nothing.
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchMove:(20,0)"}));
+    EXPECT_EQ(item()->getComponent("TouchMoveComponent"), nullptr);
+    driver().step();
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
 // --- move type 2: follows and reports the target ------------------------------------------------------------------
 
 TEST_F(Drag, ReportingTypeFollowsTheFingerAndNamesTheTargetUnderTheCheckPoint) {
