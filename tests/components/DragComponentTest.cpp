@@ -259,6 +259,21 @@ TEST_F(Drag, TouchesThatBeginOffTheNodeOrOnADisabledComponentDoNothing) {
     EXPECT_EQ(c->getMoveType(), kMoveFree);
 }
 
+TEST_F(Drag, WithoutAnyTargetADropSpringsBackAndAReportNamesNoTarget) {
+    TouchMoveComponent* c = mover(kMoveBackOutsideTarget);
+    dragTo({200, 200}, {300, 300});
+    driver().advance(0.25);
+    EXPECT_EQ(log.entries.back(), "ComponentTouchCancle");
+    EXPECT_EQ(item()->getPosition(), Vec2(200, 200));
+    EXPECT_FALSE(c->checkInlimit());
+
+    log.take();
+    c->setMoveType(kMoveReportTarget);
+    dragTo({200, 200}, {300, 300}, 1);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchMoveInRect:-1",
+                                                    "ComponentTouchEnd:-1"}));
+}
+
 TEST_F(Drag, TargetsCanBeReplacedAndRemovedAndWithoutANodeNothingMoves) {
     RefPtr<TouchMoveComponent> c = make<TouchMoveComponent>();
     RefPtr<OrvPolygon> a = OrvRect::create({0, 0, 10, 10});
