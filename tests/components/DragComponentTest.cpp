@@ -360,8 +360,12 @@ TEST_P(Shade, TheShadeGoesWhileDraggedAndComesBackAfterTheReturn) {
         driver().advance(0.16);
     }
     EXPECT_EQ(item->getOpacity(), 255);
-    if (c.child == "moving") EXPECT_EQ(child->getOpacity(), 0);
-    if (c.child == "noshade") EXPECT_EQ(child->getOpacity(), 255);
+    if (c.child == "moving") {
+        EXPECT_EQ(child->getOpacity(), 0);
+    }
+    if (c.child == "noshade") {
+        EXPECT_EQ(child->getOpacity(), 255);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, Shade,
