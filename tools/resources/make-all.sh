@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerate every picture, sound and font under Resources/studio/ from the sources in assets/,
+# Regenerate every picture, particle file, sound and font under Resources/studio/ from the sources in assets/,
 # then check the results. Needs no network; the Debian packages it uses are listed in packages.txt.
 # usage: tools/resources/make-all.sh
 set -euo pipefail
@@ -31,6 +31,8 @@ fi
 start=$(date +%s)
 echo "pictures"
 python3 "$here/make-pictures.py"
+echo "particles"
+python3 "$here/make-particles.py"
 echo "sounds"
 bash "$here/make-sounds.sh"
 echo "fonts"
