@@ -39,6 +39,13 @@ protected:
     }
 };
 
+// A plain coloured rectangle (design units).
+inline engine::LayerColor* block(engine::Color4B color, engine::Rect rect) {
+    engine::LayerColor* layer = engine::LayerColor::create(color, rect.size.width, rect.size.height);
+    layer->setPosition(rect.origin);
+    return layer;
+}
+
 // Draws on the headless view at the design size, for golden pictures.
 class EffectsGameRenderFixture : public EffectsGameFixture {
 protected:
