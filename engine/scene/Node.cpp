@@ -36,12 +36,15 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    for (Component* c : components_) {
+    // A component's detach notification may ask this node to remove other components (a component that carries
+    // sub-components does); take the list out first so that finds nothing and the walk stays valid.
+    std::vector<Component*> components;
+    components.swap(components_);
+    for (Component* c : components) {
         c->onRemove();
         c->setOwner(nullptr);
         c->release();
     }
-    components_.clear();
     if (userObject_) userObject_->release();
     if (Director* d = Director::getInstanceIfExists()) {
         d->getScheduler()->unscheduleAllForTarget(this);

@@ -1,0 +1,5 @@
+#include "components/OperateListner.h"
+
+#include <new>
+
+OperateListner* OperateListner::create() { return engine::createInitialised(new (std::nothrow) OperateListner()); }
