@@ -22,7 +22,8 @@ TEST_P(Registry, TheClassNameMakesAComponentOfThatName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, Registry,
-                         ::testing::Values("OrvComponent", "TouchComponent"));
+                         ::testing::Values("OrvComponent", "TouchComponent", "TouchMoveComponent", "MoveHideShade",
+                                           "TouchNodeComponent", "TouchLineComonent"));
 
 TEST_F(ComponentFixture, AnUnknownClassNameMakesNothing) {
     EXPECT_EQ(DynObject::createDynObject("TouchMoveComponant"), nullptr);
