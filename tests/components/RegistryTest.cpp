@@ -23,7 +23,8 @@ TEST_P(Registry, TheClassNameMakesAComponentOfThatName) {
 
 INSTANTIATE_TEST_SUITE_P(Components, Registry,
                          ::testing::Values("OrvComponent", "TouchComponent", "TouchMoveComponent", "MoveHideShade",
-                                           "TouchNodeComponent", "TouchLineComonent"));
+                                           "TouchNodeComponent", "TouchLineComonent", "InertiaComponent",
+                                           "PercentChangeComponent", "TimerChangeComponent"));
 
 TEST_F(ComponentFixture, AnUnknownClassNameMakesNothing) {
     EXPECT_EQ(DynObject::createDynObject("TouchMoveComponant"), nullptr);
