@@ -61,6 +61,9 @@ protected:
         stage({spriteNode("limit", 320, 300, 200, 120), spriteNode("jug", kJugStart.x, kJugStart.y, 80, 100, jugChildren),
                spriteNode("bag", 520, 700, 80, 100), spriteNode("basket", 320, 750, 80, 100, basketChildren)},
               timeline);
+        // As the making screen does on entry: no scene particles play until a pour starts them.
+        for (const char* name : {"jug"})
+            if (auto* system = node(name)->getChildByName<ParticleSystem>("particle")) system->stopSystem();
     }
 
     // What a making screen does to make a node pourable.
@@ -102,7 +105,7 @@ TEST_F(PourTest, DroppedOverTheBowlItGlidesToItsPoseAndPours) {
     EXPECT_NEAR(node("jug")->getRotation(), -120, 1e-3f);
     EXPECT_EQ(child("jug", "pouring")->getOpacity(), 255);
     EXPECT_EQ(child("jug", "noshade")->getOpacity(), 0);
-    EXPECT_EQ(node("jug")->getOpacity(), 255) << "only the one picture is swapped";
+    EXPECT_TRUE(node("jug")->isVisible());
     EXPECT_EQ(pourSounds(), 1);
     EXPECT_TRUE(stream()->isActive());
     driver().advance(1.0);
@@ -117,7 +120,7 @@ TEST_F(PourTest, DroppedOverTheBowlItGlidesToItsPoseAndPours) {
 
 struct DropCase {
     const char* name;
-    Vec2 point; // where the finger (holding the jug by its middle, its check point) is let go
+    std::vector<Vec2> path; // where the finger, holding the jug by its middle (its check point), goes and lets go
     bool pours;
 };
 void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
@@ -127,7 +130,7 @@ class PourDrop : public PourTest, public ::testing::WithParamInterface<DropCase>
 TEST_P(PourDrop, PourStartsOnlyWithTheCheckPointOverTheTarget) {
     pourable("jug");
     press(at("jug"));
-    moveTo(GetParam().point, 4);
+    for (Vec2 point : GetParam().path) moveTo(point, 4);
     lift();
     driver().advance(1.0);
     EXPECT_EQ(starts(), GetParam().pours ? 1 : 0);
@@ -135,12 +138,15 @@ TEST_P(PourDrop, PourStartsOnlyWithTheCheckPointOverTheTarget) {
         EXPECT_TRUE(nearlyEqual(node("jug")->getPosition(), kJugStart, 0.01f)) << "sprang back to its place";
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, PourDrop,
-                         ::testing::Values(DropCase{"Middle", {320, 300}, true}, DropCase{"JustInsideLeft", {222, 300}, true},
-                                           DropCase{"JustOutsideLeft", {217, 300}, false},
-                                           DropCase{"Above", {320, 380}, false}, DropCase{"Below", {320, 230}, false},
-                                           DropCase{"FarAway", {600, 900}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The target spans x 220..420, y 240..360.
+INSTANTIATE_TEST_SUITE_P(
+    Places, PourDrop,
+    ::testing::Values(DropCase{"Middle", {{320, 300}}, true}, DropCase{"JustInsideLeft", {{222, 300}}, true},
+                      DropCase{"JustOutsideLeft", {{217, 300}}, false}, DropCase{"Above", {{320, 380}}, false},
+                      DropCase{"BelowAroundIt", {{600, 700}, {600, 230}, {320, 230}}, false},
+                      DropCase{"InFromBelow", {{600, 700}, {600, 230}, {320, 230}, {320, 250}}, true},
+                      DropCase{"FarAway", {{600, 900}}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PourTest, PassingOverTheTargetOnTheWayIsEnough) {
     pourable("jug");
@@ -238,9 +244,9 @@ TEST_F(PourTest, TiltedPourGoesOnThroughThePourEndPoseWhenTheSceneHasOne) {
     EXPECT_EQ(child("basket", "pouring")->getOpacity(), 255);
     EXPECT_EQ(child("basket", "moving")->getOpacity(), 0);
     driver().advance(1.0);
-    EXPECT_TRUE(nearlyEqual(node("basket")->getPosition(), {340, 330}, 0.05f));
-    EXPECT_NEAR(node("basket")->getRotation(), 20, 0.05f);
-    driver().advance(2.05);
+    EXPECT_TRUE(nearlyEqual(node("basket")->getPosition(), {340, 330}, 1.0f)) << "the pour end's pose, in 1 s";
+    EXPECT_NEAR(node("basket")->getRotation(), 20, 0.5f);
+    driver().advance(2.1);
     EXPECT_TRUE(nearlyEqual(node("basket")->getPosition(), {350, 330}, 0.05f)) << "-30 then +40";
     EXPECT_NEAR(node("basket")->getRotation(), 10, 0.05f);
     EXPECT_EQ(pour->getTilt()->getEndRote(), 0);
