@@ -171,6 +171,23 @@ TEST_F(Drag, ACheckPolygonMustFitWhollyInAPolygonTarget) {
     lift();
 }
 
+TEST_F(Drag, ASubscriberThatRemovesTheComponentHalfWayThroughAMoveEndsItSafely) {
+    const std::int64_t before = Ref::liveObjectCount();
+    TouchMoveComponent* c = mover(kMoveInsideTarget, {OrvRect::create({0, 0, 640, 960})});
+    c->addListners(ComponentTouchMove, [](OrvComponent* sender, OperateListner*) {
+        sender->getOwner()->removeComponent(sender); // the node held the last reference
+    });
+    driver().step();
+    press({200, 200});
+    moveTo({220, 200});
+    lift();
+    // The subscriptions went with it, so the rest of that move reports nothing.
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchMove:(20,0)"}));
+    EXPECT_EQ(item()->getComponent("TouchMoveComponent"), nullptr);
+    driver().step();
+    EXPECT_EQ(Ref::liveObjectCount(), before);
+}
+
 // --- move type 2: follows and reports the target ------------------------------------------------------------------
 
 TEST_F(Drag, ReportingTypeFollowsTheFingerAndNamesTheTargetUnderTheCheckPoint) {
@@ -240,6 +257,21 @@ TEST_F(Drag, TouchesThatBeginOffTheNodeOrOnADisabledComponentDoNothing) {
     EXPECT_EQ(item()->getLocalZOrder(), 2);
     c->setMoveType(7); // not a move type: ignored
     EXPECT_EQ(c->getMoveType(), kMoveFree);
+}
+
+TEST_F(Drag, WithoutAnyTargetADropSpringsBackAndAReportNamesNoTarget) {
+    TouchMoveComponent* c = mover(kMoveBackOutsideTarget);
+    dragTo({200, 200}, {300, 300});
+    driver().advance(0.25);
+    EXPECT_EQ(log.entries.back(), "ComponentTouchCancle");
+    EXPECT_EQ(item()->getPosition(), Vec2(200, 200));
+    EXPECT_FALSE(c->checkInlimit());
+
+    log.take();
+    c->setMoveType(kMoveReportTarget);
+    dragTo({200, 200}, {300, 300}, 1);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"ComponentTouchBegan", "ComponentTouchMoveInRect:-1",
+                                                    "ComponentTouchEnd:-1"}));
 }
 
 TEST_F(Drag, TargetsCanBeReplacedAndRemovedAndWithoutANodeNothingMoves) {

@@ -414,7 +414,7 @@ TEST_F(Poses, WithoutATimelineEverythingIsEmpty) {
 }
 
 TEST_F(Poses, ThePoseCanBeTakenAtOnceAndARemovedNodeIsNoLongerMovedByTheTimeline) {
-    FrameStatus* spoon = statusOf("spoon");
+    RefPtr<FrameStatus> spoon = statusOf("spoon"); // kept across frames
     spoon->applayAnimation("pouring");
     EXPECT_EQ(node("spoon")->getPosition(), Vec2(400, 500));
     EXPECT_FLOAT_EQ(node("spoon")->getRotation(), 30);

@@ -254,8 +254,11 @@ void OrvComponent::changeSound(const std::string& path) {
 
 void OrvComponent::scheduleSelector(SEL_SCHEDULE callback, float interval, unsigned repeat, float delay) {
     if (!callback || !engineAlive()) return;
-    scheduler_->schedule([this, callback](float dt) { (this->*callback)(dt); }, this, interval, repeat, delay,
-                         !running_, keyOf(callback));
+    auto call = [this, callback](float dt) {
+        RefPtr<OrvComponent> self(this); // the callback may make the component go
+        (this->*callback)(dt);
+    };
+    scheduler_->schedule(std::move(call), this, interval, repeat, delay, !running_, keyOf(callback));
 }
 
 void OrvComponent::unScheduleSelector(SEL_SCHEDULE callback) {

@@ -13,10 +13,23 @@ EventListener* TouchComponent::createLis() {
     if (!eventDispatcher_ || !hostNode_) return nullptr;
     auto* listener = EventListenerTouchOneByOne::create();
     if (!listener) return nullptr;
-    listener->onTouchBegan = [this](Touch* touch, Event* event) { return touchBeganLis(touch, event); };
-    listener->onTouchMoved = [this](Touch* touch, Event* event) { touchMoveLis(touch, event); };
-    listener->onTouchEnded = [this](Touch* touch, Event* event) { touchEndLis(touch, event); };
-    listener->onTouchCancelled = [this](Touch* touch, Event* event) { touchCanceLis(touch, event); };
+    // Each phase holds the component: a subscriber may detach it (and drop its last reference) half-way through.
+    listener->onTouchBegan = [this](Touch* touch, Event* event) {
+        RefPtr<TouchComponent> self(this);
+        return touchBeganLis(touch, event);
+    };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) {
+        RefPtr<TouchComponent> self(this);
+        touchMoveLis(touch, event);
+    };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) {
+        RefPtr<TouchComponent> self(this);
+        touchEndLis(touch, event);
+    };
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) {
+        RefPtr<TouchComponent> self(this);
+        touchCanceLis(touch, event);
+    };
     listener->setSwallowTouches(swallowTouches_);
     eventDispatcher_->addEventListenerWithSceneGraphPriority(listener, hostNode_.get());
     return listener;
