@@ -1,6 +1,7 @@
 #include "engine/platform/SdlView.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/ArrowKeyTilt.h"
 #include "engine/render/GLContext.h"
 
 #include <GLES2/gl2.h>
@@ -13,7 +14,6 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "view";
-constexpr double kTiltG = 0.5;
 } // namespace
 
 SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
@@ -147,10 +147,7 @@ Vec2 SdlView::windowToFrame(int x, int y) const {
 
 void SdlView::pushTilt(std::vector<ViewInput>& input) const {
     ViewInput tilt{ViewInput::Kind::Acceleration};
-    tilt.acceleration.x = (right_ ? kTiltG : 0) - (left_ ? kTiltG : 0);
-    tilt.acceleration.y = (up_ ? kTiltG : 0) - (down_ ? kTiltG : 0);
-    double planar = tilt.acceleration.x * tilt.acceleration.x + tilt.acceleration.y * tilt.acceleration.y;
-    tilt.acceleration.z = -std::sqrt(std::max(0.0, 1.0 - planar));
+    tilt.acceleration = arrowKeyTilt(left_, right_, up_, down_);
     tilt.acceleration.timestamp = SDL_GetTicks() / 1000.0;
     input.push_back(tilt);
 }

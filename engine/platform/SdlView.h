@@ -11,8 +11,8 @@ namespace engine {
 
 // A desktop window with an OpenGL ES 2 context (SDL2 over EGL). The window can be resized and keeps the aspect it was
 // opened with. Input: the left mouse button is touch 0 (frame pixels, origin top left), Escape is the back key,
-// arrow keys tilt the device by half a g while held (flat again when released), hiding or minimising the window sends
-// the game to the background, restoring it brings it back, closing it quits.
+// arrow keys tilt the device while held (arrowKeyTilt; flat again when released), hiding or minimising the window
+// sends the game to the background, restoring it brings it back, closing it quits.
 class SdlView final : public GLView {
 public:
     // Null and a log line when there is no display or the GL ES context cannot be made. Autoreleased.

@@ -2,6 +2,7 @@
 // again under xvfb-run (so the test process itself needs no display) with the disabled WindowChild test enabled.
 #include "RenderTestSupport.h"
 
+#include "engine/platform/ArrowKeyTilt.h"
 #include "engine/platform/SdlView.h"
 #include "engine/platform/ViewFactory.h"
 #include "engine/scene/LayerColor.h"
@@ -134,7 +135,7 @@ TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     ASSERT_EQ(kinds, expected);
     EXPECT_EQ(input[0].framePoint, (Vec2{30, 40}));
     EXPECT_EQ(input[2].framePoint, (Vec2{50, 45}));
-    EXPECT_DOUBLE_EQ(input[3].acceleration.x, -0.5);
+    EXPECT_DOUBLE_EQ(input[3].acceleration.x, -kArrowKeyTiltG);
     EXPECT_DOUBLE_EQ(input[4].acceleration.x, 0);
     EXPECT_DOUBLE_EQ(input[4].acceleration.z, -1);
     EXPECT_EQ(input[5].key, KeyCode::Back);
