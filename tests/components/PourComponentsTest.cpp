@@ -134,8 +134,9 @@ TEST_P(PourDrop, PourStartsOnlyWithTheCheckPointOverTheTarget) {
     lift();
     driver().advance(1.0);
     EXPECT_EQ(starts(), GetParam().pours ? 1 : 0);
-    if (!GetParam().pours)
+    if (!GetParam().pours) {
         EXPECT_TRUE(nearlyEqual(node("jug")->getPosition(), kJugStart, 0.01f)) << "sprang back to its place";
+    }
 }
 
 // The target spans x 220..420, y 240..360.
