@@ -4,10 +4,13 @@
 #include "ads/AdLoadingLayerBase.h"
 #include "screens/CMVisibleRect.h"
 #include "LoadingLayer.h"
+#include "screens/BaseStepLayer.h"
+#include "screens/DynObject.h"
 #include "helpers/SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
@@ -40,8 +43,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
         "sweetest lollipop candy in the world. Come to join me.";
 
     Scene* scene = Scene::create();
-    if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
+    if (!firstScreen_.empty()) {
+        LoadingLayer::installGlobalHandlers();
+        if (auto* screen = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(firstScreen_))) scene->addChild(screen);
+        else log::error("app", "the screen " + firstScreen_ + " could not be made");
+    } else if (LoadingLayer* loading = LoadingLayer::create()) {
+        scene->addChild(loading);
+    }
     director->runWithScene(scene);
+    return true;
+}
+
+bool AppDelegate::startOn(const std::string& className) {
+    if (!DynObject::findClassInfo(className)) return false;
+    firstScreen_ = className;
     return true;
 }
 

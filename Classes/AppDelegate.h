@@ -2,6 +2,7 @@
 #include "engine/platform/Application.h"
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class GLView;
@@ -14,6 +15,11 @@ public:
     // Makes the view when the engine has none yet (the desktop program passes its window or headless view).
     explicit AppDelegate(std::function<engine::GLView*()> viewFactory = nullptr);
 
+    // Starts on the screen of that registered class instead of the loading screen, with the game-wide handlers in
+    // place, as if the player had got there (trying one screen by hand or in a script). False when no class of
+    // that name is registered; a registered class that is not a step screen leaves an empty scene and an error line.
+    bool startOn(const std::string& className);
+
     engine::GLContextAttrs initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -21,4 +27,5 @@ public:
 
 private:
     std::function<engine::GLView*()> viewFactory_;
+    std::string firstScreen_;
 };

@@ -21,6 +21,8 @@ const char* kAwardSound = "sound/award stick_in.mp3";
 constexpr ADS_TYPE kBannerAd = kTypeBannerAds;
 } // namespace
 
+IMPLEMENT_DYNCLASS(HomeLayer)
+
 HomeLayer* HomeLayer::create() {
     return engine::createInitialised(new (std::nothrow) HomeLayer());
 }

@@ -3,6 +3,7 @@
 
 // The title screen: the candy flies in on a curve, the logo spins into place, the play button grows in.
 class HomeLayer : public BaseHomeLayer {
+    DECLARE_DYNCLASS(HomeLayer)
 public:
     static HomeLayer* create();
     bool init() override;

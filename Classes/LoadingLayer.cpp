@@ -117,7 +117,10 @@ void LoadingLayer::enCallBack() {
     Scene* scene = Scene::create();
     scene->addChild(HomeLayer::create());
     Director::getInstance()->replaceScene(TransitionPageTurn::create(1.2f, scene, false));
+    installGlobalHandlers();
+}
 
+void LoadingLayer::installGlobalHandlers() {
     BaseStepLayer::insertBtnClick("btn_home", [](ui::Widget*) { askToStartOver(); });
     BaseStepLayer::insertBtnClick("btn_more", [](ui::Widget*) { BelSystemFunction().showMoreGame(); });
     BaseStepLayer::keyBack = [] {

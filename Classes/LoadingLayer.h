@@ -15,6 +15,9 @@ public:
 
     // The start-over question of the home button and the back key on every step screen.
     static void askToStartOver();
+    // The game-wide home button and back key, installed when the loading screen ends (or when a run starts on
+    // another screen).
+    static void installGlobalHandlers();
 
 protected:
     LoadingLayer() = default;

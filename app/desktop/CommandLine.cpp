@@ -48,6 +48,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         else if (arg == "--pictures") { if (!value(cl.picturesFolder)) return std::nullopt; }
         else if (arg == "--resources") { if (!value(cl.resourceFolder)) return std::nullopt; }
         else if (arg == "--out") { if (!value(cl.outputFolder)) return std::nullopt; }
+        else if (arg == "--screen") { if (!value(cl.startScreen)) return std::nullopt; }
+        else if (arg == "--flavor") { if (!value(cl.flavor)) return std::nullopt; }
         else if (arg == "--script") { if (!value(cl.scriptFile)) return std::nullopt; cl.forceHeadless = true; }
         else if (arg == "--screenshot") { if (!value(cl.screenshotFile)) return std::nullopt; cl.forceHeadless = true; }
         else if (arg == "--seed") {
@@ -66,6 +68,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
+    if (!cl.flavor.empty() && cl.startScreen.empty()) {
+        error = "--flavor goes with --screen";
+        return std::nullopt;
+    }
     return cl;
 }
 
@@ -80,6 +86,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --seed N           seed of the random generators (default: the time)\n"
            "  --script FILE      play a script of inputs headless (see docs/command-line.md)\n"
            "  --out DIR          folder for screenshots, the summary and the video (default lollipop-run)\n"
+           "  --screen NAME      start on that screen (e.g. AddIngredients) instead of the loading screen\n"
+           "  --flavor F         with --screen: the lollipop's flavour (strawberry, banana, ...)\n"
            "  --screenshot FILE  write a picture of the last frame\n"
            "  --seconds S        headless: play this long instead of the built-in tour\n"
            "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds\n"

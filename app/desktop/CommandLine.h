@@ -16,6 +16,8 @@ struct CommandLine {
     std::string outputFolder = "lollipop-run";
     std::string scriptFile;
     std::string screenshotFile;   // a picture of the last frame, headless
+    std::string startScreen;      // start on this registered screen instead of the loading screen
+    std::string flavor;           // with startScreen: the lollipop's flavour (default: the first one)
     std::uint64_t seed = 0;
     bool seedGiven = false;
     double soakSeconds = 0;       // random input for this long, headless

@@ -114,6 +114,7 @@ int runHeadless(const CommandLine& cl) {
     });
 
     AppDelegate app;
+    if (!cl.startScreen.empty()) app.startOn(cl.startScreen);
     app.applicationDidFinishLaunching();
     driver.step();
 

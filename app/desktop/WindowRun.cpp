@@ -24,6 +24,7 @@ int runWindow(const CommandLine& cl, GLView* view) {
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
     AppDelegate app;
+    if (!cl.startScreen.empty()) app.startOn(cl.startScreen);
     app.applicationDidFinishLaunching();
 
     RealClock clock;

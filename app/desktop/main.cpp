@@ -1,6 +1,8 @@
 #include "CommandLine.h"
+#include "FoodData.h"
 #include "HeadlessRun.h"
 #include "WindowRun.h"
+#include "screens/DynObject.h"
 #include "systemfunction/DesktopSystemPlatform.h"
 
 #include "engine/base/Log.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/ViewFactory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +30,21 @@ int main(int argc, char** argv) {
     files.setResourceRoot(cl->resourceFolder.empty() ? std::string(LOLLIPOP_RESOURCES) : cl->resourceFolder);
     if (!cl->dataFolder.empty()) files.setWritablePath(cl->dataFolder);
     if (!cl->picturesFolder.empty()) DesktopSystemPlatform::getInstance().setPicturesFolder(cl->picturesFolder);
+
+    if (!cl->startScreen.empty() && !DynObject::findClassInfo(cl->startScreen)) {
+        std::fprintf(stderr, "--screen: no screen is registered as %s\n", cl->startScreen.c_str());
+        return 2;
+    }
+    if (!cl->flavor.empty()) {
+        const auto& flavors = FoodData::getAllFlavor();
+        if (std::find(flavors.begin(), flavors.end(), cl->flavor) == flavors.end()) {
+            std::string known;
+            for (const auto& f : flavors) known += (known.empty() ? "" : ", ") + f;
+            std::fprintf(stderr, "--flavor takes one of %s\n", known.c_str());
+            return 2;
+        }
+        FoodData::setFlavor(cl->flavor);
+    }
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
