@@ -1,7 +1,7 @@
 #include "engine/platform/SdlView.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>

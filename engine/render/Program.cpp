@@ -1,7 +1,7 @@
 #include "engine/render/Program.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 #include <new>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/scene/Label.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/render/FontUtf8.h"
 #include "engine/render/Renderer.h"
 
@@ -33,8 +33,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 float Label::pixelScale() {
-    Director* director = Director::getInstanceIfExists();
-    float scale = director ? director->getContentScaleFactor() : 1.0f;
+    float scale = frameServices().metrics().contentScale;
     return scale > 0 ? scale : 1.0f;
 }
 

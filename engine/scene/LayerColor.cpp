@@ -1,6 +1,6 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/render/Renderer.h"
 
 #include <new>
@@ -12,7 +12,7 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = frameServices().metrics().visibleSize;
     return create(color, visible.width, visible.height);
 }
 
@@ -27,7 +27,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init() {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = frameServices().metrics().visibleSize;
     return initWithColor({0, 0, 0, 0}, visible.width, visible.height);
 }
 

@@ -1,9 +1,9 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -62,8 +62,7 @@ RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
 }
 
 Renderer* RenderTexture::renderer() {
-    Director* director = Director::getInstanceIfExists();
-    return director ? director->getRenderer() : nullptr;
+    return frameServices().renderer;
 }
 
 bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {
