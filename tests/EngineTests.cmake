@@ -4,12 +4,12 @@
 set(ENGINE_TEST_FOLDERS base events platform render audio scene actions director ui studio testing)
 
 function(engine_test_binary name)
-  cmake_parse_arguments(T "" "" "SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE test_support)
   set(properties)
-  if(T_LABELS)
-    set(properties PROPERTIES LABELS "${T_LABELS}")
+  if(T_PROPERTIES)
+    set(properties PROPERTIES ${T_PROPERTIES})
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
@@ -23,8 +23,9 @@ function(engine_tests module)
     engine_test_binary(${module}_tests SOURCES ${T_SOURCES})
   endif()
   if(T_GL_SOURCES)
-    # Mesa's software rasteriser keeps allocations of its own that the sanitizer build's leak checker reports.
-    engine_test_binary(${module}_gl_tests LABELS gl
+    # Mesa's software rasteriser keeps allocations of its own that the leak checker reports with no usable stack
+    # (the driver is unloaded by then), so these programs alone run without leak checks (support/sanitizer/).
+    engine_test_binary(${module}_gl_tests PROPERTIES LABELS gl
       SOURCES ${T_GL_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/sanitizer/NoLeakCheck.cpp)
   endif()
 endfunction()

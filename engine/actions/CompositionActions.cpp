@@ -7,9 +7,7 @@
 
 namespace engine {
 
-DelayTime* DelayTime::create(float duration) {
-    return createTimed<DelayTime>(duration);
-}
+DelayTime* DelayTime::create(float duration) { return createTimed<DelayTime>(duration); }
 DelayTime* DelayTime::clone() const { return create(duration_); }
 DelayTime* DelayTime::reverse() const { return create(duration_); }
 

@@ -182,7 +182,9 @@ public:
     TintBy* reverse() const override;
 
 protected:
-    Value landing(Value& from) const override { return {from[0] + delta_[0], from[1] + delta_[1], from[2] + delta_[2]}; }
+    Value landing(Value& from) const override {
+        return {from[0] + delta_[0], from[1] + delta_[1], from[2] + delta_[2]};
+    }
     Value delta_{};
 };
 

@@ -11,13 +11,8 @@
 namespace engine {
 
 TransitionScene* TransitionScene::create(float duration, Scene* inScene) {
-    auto* t = new (std::nothrow) TransitionScene();
-    if (t && t->initWithDuration(duration, inScene)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createInitialised(new (std::nothrow) TransitionScene(),
+                             [&](TransitionScene& made) { return made.initWithDuration(duration, inScene); });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {

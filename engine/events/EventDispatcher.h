@@ -60,7 +60,9 @@ private:
     bool deliverable(const EventListener* l) const { return l->registered_ && l->enabled_ && !l->paused_; }
     void registerListener(EventListener* listener);
 
-    std::vector<EventListener*> listeners_; // each retained while registered
+    // Retained by hand while registered, not RefPtrs: walked and sorted for every event; registerListener and sweep
+    // are the only places that retain and release.
+    std::vector<EventListener*> listeners_;
     bool isInSubtree(const Node* node, const Node* root) const;
 
     SceneGraphQueries sceneGraph_;

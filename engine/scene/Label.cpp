@@ -23,13 +23,8 @@ const std::vector<std::string>& Label::getFallbackFonts() { return fallbackFonts
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Label(),
+                             [&](Label& made) { return made.initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign); });
 }
 
 float Label::pixelScale() {

@@ -42,7 +42,7 @@ Node::~Node() {
         c->release();
     }
     components_.clear();
-    if (userObject_) userObject_->release();
+    userObject_.reset();
     if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleAllForTarget(this);
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
 }
@@ -182,11 +182,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
     for (Node* child : children_) child->updateDisplayedColor(pass);
 }
 
-void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = object;
-}
+void Node::setUserObject(Ref* object) { userObject_ = object; }
 
 // --- tree ----------------------------------------------------------------------------------------------------
 

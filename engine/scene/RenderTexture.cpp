@@ -52,13 +52,8 @@ struct BindingGuard {
 } // namespace
 
 RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
-    auto* rt = new (std::nothrow) RenderTexture();
-    if (rt && rt->initWithSize(pixelsWide, pixelsHigh)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return createInitialised(new (std::nothrow) RenderTexture(),
+                             [&](RenderTexture& made) { return made.initWithSize(pixelsWide, pixelsHigh); });
 }
 
 Renderer* RenderTexture::renderer() {
