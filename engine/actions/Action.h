@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/base/Ref.h"
 
+#include <new>
+
 namespace engine {
 
 class Node;
@@ -61,6 +63,12 @@ public:
 
 protected:
     bool initWithDuration(float duration);
+    // The body of every interval action's create(): a new T timed to `duration`, autoreleased (null if out of memory).
+    template <class T>
+    static T* createTimed(float duration) {
+        return createInitialised(new (std::nothrow) T(),
+                                 [duration](T& action) { return action.ActionInterval::initWithDuration(duration); });
+    }
     double elapsed_ = 0;
     bool firstTick_ = true;
 };

@@ -37,8 +37,14 @@ T* autoreleased(T* object) {
 // null. The whole body of most create() functions.
 template <class T>
 T* createInitialised(T* object) {
+    return createInitialised(object, [](T& made) { return made.init(); });
+}
+
+// The same with an init of its own: `init(object)` returns whether the object is ready (an init with arguments).
+template <class T, class Init>
+T* createInitialised(T* object, Init&& init) {
     if (!object) return nullptr;
-    if (!object->init()) {
+    if (!init(*object)) {
         object->release(); // the only reference: destroys it
         return nullptr;
     }

@@ -2,8 +2,9 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneGraphQueries.h"
 
 #include <climits>
 
@@ -34,6 +36,7 @@ void Director::destroyInstance() {
     Director* d = instance;
     delete d;
     instance = nullptr;
+    setFrameServices({});
     AutoreleasePool::instance().drain();
 }
 
@@ -43,7 +46,21 @@ Director::Director()
       eventDispatcher_(std::make_unique<EventDispatcher>()),
       clock_(std::make_shared<RealClock>()) {
     scheduler_->scheduleUpdate([this](float dt) { actionManager_->update(dt); }, actionManager_.get(), INT_MIN, false);
-    eventDispatcher_->setSceneRootProvider([this]() -> Node* { return runningScene_.get(); });
+    eventDispatcher_->setSceneGraph(sceneGraphQueries([this]() -> Node* { return runningScene_.get(); }));
+    publishServices();
+}
+
+void Director::publishServices() {
+    FrameServices services;
+    services.scheduler = scheduler_.get();
+    services.actionManager = actionManager_.get();
+    services.eventDispatcher = eventDispatcher_.get();
+    services.renderer = renderer_.get();
+    if (view_)
+        services.viewMetrics = [this] {
+            return ViewMetrics{getVisibleSize(), getVisibleOrigin(), getWinSize(), getContentScaleFactor()};
+        };
+    setFrameServices(std::move(services));
 }
 
 Director::~Director() {
@@ -57,6 +74,7 @@ Director::~Director() {
     scheduler_->unscheduleAll();
     renderer_.reset();
     view_.reset();
+    publishServices();
 }
 
 void Director::setOpenGLView(GLView* view) {
@@ -68,6 +86,7 @@ void Director::setOpenGLView(GLView* view) {
         renderer_ = Renderer::create(*view);
         if (!renderer_) log::error("director", "the renderer could not start; drawing is off");
     }
+    publishServices();
 }
 
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{}; }

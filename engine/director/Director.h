@@ -83,6 +83,8 @@ private:
     ~Director();
     void setNextScene();
     void purge();
+    // Refreshes the frame services record every layer reads (engine/base/FrameServices.h).
+    void publishServices();
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;

@@ -3,7 +3,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 
 #include <new>
@@ -11,13 +11,8 @@
 namespace engine {
 
 TransitionScene* TransitionScene::create(float duration, Scene* inScene) {
-    auto* t = new (std::nothrow) TransitionScene();
-    if (t && t->initWithDuration(duration, inScene)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return createInitialised(new (std::nothrow) TransitionScene(),
+                             [&](TransitionScene& made) { return made.initWithDuration(duration, inScene); });
 }
 
 bool TransitionScene::initWithDuration(float duration, Scene* inScene) {

@@ -11,23 +11,12 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-T* finishCreate(T* transition, bool ok) {
-    if (transition && ok) {
-        transition->autorelease();
-        return transition;
-    }
-    delete transition;
-    return nullptr;
-}
-} // namespace
-
 // --- page turn -----------------------------------------------------------------------------------------------
 
 TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* inScene, bool backwards) {
-    auto* t = new (std::nothrow) TransitionPageTurn();
-    return finishCreate(t, t && t->initWithDuration(duration, inScene, backwards));
+    return createInitialised(new (std::nothrow) TransitionPageTurn(), [&](TransitionPageTurn& made) {
+        return made.initWithDuration(duration, inScene, backwards);
+    });
 }
 
 bool TransitionPageTurn::initWithDuration(float duration, Scene* inScene, bool backwards) {
@@ -62,8 +51,8 @@ void TransitionPageTurn::visit(Renderer* renderer, const AffineTransform& parent
 // --- fade through a colour -----------------------------------------------------------------------------------
 
 TransitionFade* TransitionFade::create(float duration, Scene* inScene, const Color3B& color) {
-    auto* t = new (std::nothrow) TransitionFade();
-    return finishCreate(t, t && t->initWithDuration(duration, inScene, color));
+    return createInitialised(new (std::nothrow) TransitionFade(),
+                             [&](TransitionFade& made) { return made.initWithDuration(duration, inScene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* inScene, const Color3B& color) {

@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -36,7 +35,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     listener->node_ = node;
     listener->fixedPriority_ = 0;
-    listener->paused_ = !node->isRunning();
+    listener->paused_ = sceneGraph_.isRunning && !sceneGraph_.isRunning(node);
     registerListener(listener);
 }
 
@@ -77,13 +76,12 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     if (!dispatching_) sweep();
 }
 
-namespace {
-bool isInSubtree(const Node* node, const Node* root) {
-    for (const Node* n = node; n; n = n->getParent())
+bool EventDispatcher::isInSubtree(const Node* node, const Node* root) const {
+    if (!sceneGraph_.parentOf) return node == root;
+    for (const Node* n = node; n; n = sceneGraph_.parentOf(n))
         if (n == root) return true;
     return false;
 }
-} // namespace
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     for (EventListener* l : listeners_)
@@ -128,18 +126,6 @@ void EventDispatcher::sweep() {
     for (EventListener* l : dropped) l->release();
 }
 
-namespace {
-// Index of each node in drawing order (children with negative z first, then the node, then the rest).
-void collectDrawingOrder(Node* node, std::unordered_map<const Node*, std::size_t>& order) {
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectDrawingOrder(children[i], order);
-    order[node] = order.size();
-    for (; i < children.size(); ++i) collectDrawingOrder(children[i], order);
-}
-} // namespace
-
 std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kind kind, const std::string* customName) {
     std::vector<EventListener*> negative, graph, positive;
     for (EventListener* l : listeners_) {
@@ -156,8 +142,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kin
     std::stable_sort(positive.begin(), positive.end(), byPriority);
     if (!graph.empty()) {
         std::unordered_map<const Node*, std::size_t> order;
-        if (rootProvider_)
-            if (Node* root = rootProvider_()) collectDrawingOrder(root, order);
+        if (sceneGraph_.drawingOrder)
+            for (const Node* node : sceneGraph_.drawingOrder()) order.emplace(node, order.size());
         // Nodes off the running scene keep their place behind the drawn ones.
         auto rank = [&](const EventListener* l) {
             auto it = order.find(l->node_);

@@ -11,6 +11,15 @@ namespace engine {
 class Node;
 class Touch;
 
+// What the dispatcher asks of the scene graph, which sits a floor above it: the scene module answers
+// (engine/scene/SceneGraphQueries.h) and the director installs the answers. Nodes are only keys here.
+struct SceneGraphQueries {
+    std::function<bool(const Node*)> isRunning;
+    std::function<const Node*(const Node*)> parentOf;
+    // The nodes of the drawn scene, back-most first.
+    std::function<std::vector<const Node*>()> drawingOrder;
+};
+
 // Delivers touches, keys, acceleration and custom events to listeners. Order: fixed priorities below zero
 // (lowest first), then listeners bound to nodes, front-most in drawing order first, then fixed priorities above
 // zero. Listeners may be added or removed while an event is being dispatched.
@@ -39,8 +48,8 @@ public:
     void dispatchEvent(Event& event);
     void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
 
-    // The scene whose nodes give the drawing order (the running scene); set by the director.
-    void setSceneRootProvider(std::function<Node*()> provider) { rootProvider_ = std::move(provider); }
+    // How listeners' nodes are placed and found running; set by the director.
+    void setSceneGraph(SceneGraphQueries queries) { sceneGraph_ = std::move(queries); }
 
 private:
     // Listeners that may receive `kind` events, in delivery order, each retained by the caller.
@@ -51,8 +60,12 @@ private:
     bool deliverable(const EventListener* l) const { return l->registered_ && l->enabled_ && !l->paused_; }
     void registerListener(EventListener* listener);
 
-    std::vector<EventListener*> listeners_; // each retained while registered
-    std::function<Node*()> rootProvider_;
+    // Retained by hand while registered, not RefPtrs: walked and sorted for every event; registerListener and sweep
+    // are the only places that retain and release.
+    std::vector<EventListener*> listeners_;
+    bool isInSubtree(const Node* node, const Node* root) const;
+
+    SceneGraphQueries sceneGraph_;
     bool enabled_ = true;
     int dispatching_ = 0;
     std::uint64_t nextOrder_ = 1;

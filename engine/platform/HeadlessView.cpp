@@ -1,7 +1,7 @@
 #include "engine/platform/HeadlessView.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 #include <EGL/eglext.h>
 #include <GLES2/gl2ext.h>

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/ArrowKeyTilt.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>

@@ -31,13 +31,8 @@ Image* Image::create() {
 }
 
 Image* Image::createWithFile(const std::string& file) {
-    auto* image = new (std::nothrow) Image();
-    if (image && image->initWithFile(file)) {
-        image->autorelease();
-        return image;
-    }
-    delete image;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Image(),
+                             [&](Image& made) { return made.initWithFile(file); });
 }
 
 Image* Image::createBlank(int width, int height, Color4B fill) {

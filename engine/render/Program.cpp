@@ -1,7 +1,7 @@
 #include "engine/render/Program.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 #include <new>
 #include <vector>
@@ -97,13 +97,8 @@ const char* Program::fragmentSource(Kind kind) {
 }
 
 Program* Program::create(const std::string& vertexSource, const std::string& fragmentSource) {
-    auto* p = new (std::nothrow) Program();
-    if (p && p->init(vertexSource, fragmentSource)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Program(),
+                             [&](Program& made) { return made.init(vertexSource, fragmentSource); });
 }
 
 bool Program::init(const std::string& vertexSource, const std::string& fragmentSource) {

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/GLView.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 
 #include <cstddef>

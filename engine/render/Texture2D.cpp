@@ -1,7 +1,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 
 #include <new>

@@ -32,14 +32,9 @@ StencilState stateOutside(const std::vector<StencilState>& levels) {
 ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new (std::nothrow) ClippingNode();
-    if (node && node->init()) {
-        node->setStencil(stencil);
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    ClippingNode* node = createInitialised(new (std::nothrow) ClippingNode());
+    if (node) node->setStencil(stencil);
+    return node;
 }
 
 ClippingNode::~ClippingNode() = default;

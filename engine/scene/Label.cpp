@@ -1,7 +1,7 @@
 #include "engine/scene/Label.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/render/FontUtf8.h"
 #include "engine/render/Renderer.h"
 
@@ -23,18 +23,12 @@ const std::vector<std::string>& Label::getFallbackFonts() { return fallbackFonts
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Label(),
+                             [&](Label& made) { return made.initWithTTF(text, fontFile, fontSize, dimensions, hAlign, vAlign); });
 }
 
 float Label::pixelScale() {
-    Director* director = Director::getInstanceIfExists();
-    float scale = director ? director->getContentScaleFactor() : 1.0f;
+    float scale = frameServices().metrics().contentScale;
     return scale > 0 ? scale : 1.0f;
 }
 

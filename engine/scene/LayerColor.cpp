@@ -1,6 +1,6 @@
 #include "engine/scene/LayerColor.h"
 
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/render/Renderer.h"
 
 #include <new>
@@ -12,22 +12,17 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = frameServices().metrics().visibleSize;
     return create(color, visible.width, visible.height);
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised(new (std::nothrow) LayerColor(),
+                             [&](LayerColor& made) { return made.initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {
-    Size visible = Director::getInstance()->getVisibleSize();
+    Size visible = frameServices().metrics().visibleSize;
     return initWithColor({0, 0, 0, 0}, visible.width, visible.height);
 }
 

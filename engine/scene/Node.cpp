@@ -2,10 +2,10 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
@@ -45,11 +45,9 @@ Node::~Node() {
         c->setOwner(nullptr);
         c->release();
     }
-    if (userObject_) userObject_->release();
-    if (Director* d = Director::getInstanceIfExists()) {
-        d->getScheduler()->unscheduleAllForTarget(this);
-        d->getEventDispatcher()->removeEventListenersForTarget(this);
-    }
+    userObject_.reset();
+    if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleAllForTarget(this);
+    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
 }
 
 Node* Node::create() {
@@ -58,9 +56,10 @@ Node* Node::create() {
 
 bool Node::init() { return true; }
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
-EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
+// The running frame's services; null while no director runs, when the calls below do nothing.
+Scheduler* Node::getScheduler() const { return frameServices().scheduler; }
+ActionManager* Node::getActionManager() const { return frameServices().actionManager; }
+EventDispatcher* Node::getEventDispatcher() const { return frameServices().eventDispatcher; }
 
 // --- transform -----------------------------------------------------------------------------------------------
 
@@ -186,11 +185,7 @@ void Node::setCascadeColorEnabled(bool enabled) {
     for (Node* child : children_) child->updateDisplayedColor(pass);
 }
 
-void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = object;
-}
+void Node::setUserObject(Ref* object) { userObject_ = object; }
 
 // --- tree ----------------------------------------------------------------------------------------------------
 
@@ -389,7 +384,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    getEventDispatcher()->removeEventListenersForTarget(this);
+    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
     for (Node* c : children_) c->cleanup();
 }
 
@@ -402,25 +397,43 @@ Scene* Node::getScene() const {
 // --- actions -------------------------------------------------------------------------------------------------
 
 Action* Node::runAction(Action* action) {
-    if (!action) return nullptr;
-    getActionManager()->addAction(action, this, !running_);
+    ActionManager* actions = getActionManager();
+    if (!action || !actions) return nullptr;
+    actions->addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
-std::size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAllActions() {
+    if (ActionManager* actions = getActionManager()) actions->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+    if (ActionManager* actions = getActionManager()) actions->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+    if (ActionManager* actions = getActionManager()) actions->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    if (ActionManager* actions = getActionManager()) actions->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    ActionManager* actions = getActionManager();
+    return actions ? actions->getActionByTag(tag, this) : nullptr;
+}
+std::size_t Node::getNumberOfRunningActions() const {
+    ActionManager* actions = getActionManager();
+    return actions ? actions->getNumberOfRunningActionsInTarget(this) : 0;
+}
 
 // --- schedules -----------------------------------------------------------------------------------------------
 
 void Node::scheduleUpdate() {
-    getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !running_);
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !running_);
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleUpdate(this);
+}
 
 void Node::update(float dt) {
     if (components_.empty()) return;
@@ -430,27 +443,35 @@ void Node::update(float dt) {
 }
 
 void Node::schedule(ScheduleCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {
-    getScheduler()->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->schedule(std::move(callback), this, interval, repeat, delay, !running_, key);
 }
 
 void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::string& key) {
     schedule(std::move(callback), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unschedule(const std::string& key) {
+    if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    Scheduler* scheduler = getScheduler();
+    return scheduler && scheduler->isScheduled(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
-    getScheduler()->pauseTarget(this);
-    getActionManager()->pauseTarget(this);
-    getEventDispatcher()->pauseEventListenersForTarget(this, false);
+    if (Scheduler* scheduler = getScheduler()) scheduler->pauseTarget(this);
+    if (ActionManager* actions = getActionManager()) actions->pauseTarget(this);
+    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->pauseEventListenersForTarget(this, false);
 }
 
 void Node::resume() {
-    getScheduler()->resumeTarget(this);
-    getActionManager()->resumeTarget(this);
-    getEventDispatcher()->resumeEventListenersForTarget(this, false);
+    if (Scheduler* scheduler = getScheduler()) scheduler->resumeTarget(this);
+    if (ActionManager* actions = getActionManager()) actions->resumeTarget(this);
+    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->resumeEventListenersForTarget(this, false);
 }
 
 // --- components ----------------------------------------------------------------------------------------------

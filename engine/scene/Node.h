@@ -2,6 +2,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <any>
 #include <cstdint>
@@ -112,7 +113,7 @@ public:
     void setUserData(std::any data) { userData_ = std::move(data); }
     std::any& getUserData() { return userData_; }
     void setUserObject(Ref* object);
-    Ref* getUserObject() const { return userObject_; }
+    Ref* getUserObject() const { return userObject_.get(); }
 
     // --- tree ------------------------------------------------------------------------------------------------
     virtual void addChild(Node* child);
@@ -227,9 +228,11 @@ protected:
     int tag_ = kInvalidTag;
     std::string name_;
     std::any userData_;
-    Ref* userObject_ = nullptr;
+    RefPtr<Ref> userObject_;
 
     Node* parent_ = nullptr;
+    // Retained by hand, not RefPtrs: walked and sorted every frame and handed out as a plain list by getChildren();
+    // addChild retains, removeChild and the destructor release.
     std::vector<Node*> children_;
     bool reorderDirty_ = false;
     bool running_ = false;

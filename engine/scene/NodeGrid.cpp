@@ -1,6 +1,6 @@
 #include "engine/scene/NodeGrid.h"
 
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/RenderTexture.h"
@@ -17,9 +17,8 @@ NodeGrid* NodeGrid::create() {
 NodeGrid::~NodeGrid() = default;
 
 Rect NodeGrid::getGridArea() const {
-    Director* director = Director::getInstanceIfExists();
-    if (!director) return {};
-    return {director->getVisibleOrigin(), director->getVisibleSize()};
+    ViewMetrics view = frameServices().metrics();
+    return {view.visibleOrigin, view.visibleSize};
 }
 
 void NodeGrid::setGrid(std::shared_ptr<GridMesh> grid, const Action* owner) {
@@ -39,8 +38,7 @@ void NodeGrid::visitContent(Renderer* renderer, const AffineTransform& parentTra
 }
 
 bool NodeGrid::prepareCapture(const Rect& area) {
-    Director* director = Director::getInstanceIfExists();
-    float scale = director ? director->getContentScaleFactor() : 1.0f;
+    float scale = frameServices().metrics().contentScale;
     int wide = std::max(1, static_cast<int>(std::lround(area.size.width * scale)));
     int high = std::max(1, static_cast<int>(std::lround(area.size.height * scale)));
     if (!capture_ || capture_->getPixelsWide() != wide || capture_->getPixelsHigh() != high) {

@@ -107,13 +107,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithConfig(config, texture)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createInitialised(new (std::nothrow) ParticleSystem(),
+                             [&](ParticleSystem& made) { return made.initWithConfig(config, texture); });
 }
 
 bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {

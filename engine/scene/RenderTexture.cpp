@@ -1,9 +1,9 @@
 #include "engine/scene/RenderTexture.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -52,18 +52,12 @@ struct BindingGuard {
 } // namespace
 
 RenderTexture* RenderTexture::create(int pixelsWide, int pixelsHigh) {
-    auto* rt = new (std::nothrow) RenderTexture();
-    if (rt && rt->initWithSize(pixelsWide, pixelsHigh)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return createInitialised(new (std::nothrow) RenderTexture(),
+                             [&](RenderTexture& made) { return made.initWithSize(pixelsWide, pixelsHigh); });
 }
 
 Renderer* RenderTexture::renderer() {
-    Director* director = Director::getInstanceIfExists();
-    return director ? director->getRenderer() : nullptr;
+    return frameServices().renderer;
 }
 
 bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {

@@ -1,5 +1,5 @@
 #include "engine/scene/Scene.h"
-#include "engine/director/Director.h"
+#include "engine/base/FrameServices.h"
 
 #include <new>
 
@@ -12,7 +12,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     setAnchorPoint({0.5f, 0.5f});
     setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(frameServices().metrics().visibleSize);
     return true;
 }
 
@@ -23,7 +23,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     setAnchorPoint({0.5f, 0.5f});
     setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getVisibleSize());
+    setContentSize(frameServices().metrics().visibleSize);
     return true;
 }
 

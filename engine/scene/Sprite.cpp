@@ -43,13 +43,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
         log::error(kTag, "createWithTexture without a texture");
         return nullptr;
     }
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->initWithTexture(texture, rect, rotated)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Sprite(),
+                             [&](Sprite& made) { return made.initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -57,13 +52,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         log::error(kTag, "createWithSpriteFrame without a frame");
         return nullptr;
     }
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createInitialised(new (std::nothrow) Sprite(),
+                             [&](Sprite& made) { return made.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {

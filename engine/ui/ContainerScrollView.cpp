@@ -18,13 +18,8 @@ const std::string kAnimateKey = "__scrollAnimate";
 } // namespace
 
 ContainerScrollView* ContainerScrollView::create(Size viewSize, Node* container) {
-    auto* view = new (std::nothrow) ContainerScrollView();
-    if (view && view->initWithViewSize(viewSize, container)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createInitialised(new (std::nothrow) ContainerScrollView(),
+                             [&](ContainerScrollView& made) { return made.initWithViewSize(viewSize, container); });
 }
 
 bool ContainerScrollView::initWithViewSize(Size viewSize, Node* container) {

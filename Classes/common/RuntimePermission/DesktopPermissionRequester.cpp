@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 DesktopPermissionRequester& DesktopPermissionRequester::getInstance() {
     static DesktopPermissionRequester instance;

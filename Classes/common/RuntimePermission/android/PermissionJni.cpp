@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 PermissionJni& PermissionJni::getInstance() {
     static PermissionJni instance;

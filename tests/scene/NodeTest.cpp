@@ -3,7 +3,7 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/scene/Component.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"

@@ -1,4 +1,4 @@
-#include "engine/render/GLContext.h"
+#include "engine/platform/GLContext.h"
 
 namespace engine::glcontext {
 

@@ -2,7 +2,7 @@
 // made from inside callbacks.
 #include "EngineTestSupport.h"
 
-#include "engine/director/Scheduler.h"
+#include "engine/base/Scheduler.h"
 
 #include <vector>
 

@@ -1,0 +1,47 @@
+# The engine's tests, one folder per engine module (tests/<module>/ tests engine/<module>/). Each folder builds
+# <module>_tests; the files whose tests draw through GL build <module>_gl_tests instead, whose tests carry the ctest
+# label "gl" (`ctest -L gl` runs them, `ctest -LE gl` leaves them out).
+set(ENGINE_TEST_FOLDERS base events platform render audio scene actions director ui studio testing)
+
+function(engine_test_binary name)
+  cmake_parse_arguments(T "" "" "SOURCES;PROPERTIES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE test_support)
+  set(properties)
+  if(T_PROPERTIES)
+    set(properties PROPERTIES ${T_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
+endfunction()
+
+# engine_tests(<module> [SOURCES <files>...] [GL_SOURCES <files>...]), files relative to tests/<module>/.
+function(engine_tests module)
+  cmake_parse_arguments(T "" "" "SOURCES;GL_SOURCES" ${ARGN})
+  list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${module}/)
+  list(TRANSFORM T_GL_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${module}/)
+  if(T_SOURCES)
+    engine_test_binary(${module}_tests SOURCES ${T_SOURCES})
+  endif()
+  if(T_GL_SOURCES)
+    # Mesa's software rasteriser keeps allocations of its own that the leak checker reports with no usable stack
+    # (the driver is unloaded by then), so these programs alone run without leak checks (support/sanitizer/).
+    engine_test_binary(${module}_gl_tests PROPERTIES LABELS gl
+      SOURCES ${T_GL_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/sanitizer/NoLeakCheck.cpp)
+  endif()
+endfunction()
+
+engine_tests(base SOURCES PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
+engine_tests(events SOURCES EventDispatcherTest.cpp)
+engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp)
+engine_tests(render
+  SOURCES FontLayoutTest.cpp ImageCodecTest.cpp SpriteFrameCacheTest.cpp
+  GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureCacheTest.cpp)
+engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
+engine_tests(scene
+  SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp
+  GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
+engine_tests(actions SOURCES ActionFormulaTest.cpp ActionTimingTest.cpp AnimateTest.cpp EaseTest.cpp GridActionsTest.cpp)
+engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp)
+engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
+engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
+engine_tests(testing SOURCES HeadlessDriverTest.cpp InputScriptTest.cpp)
