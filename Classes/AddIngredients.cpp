@@ -186,7 +186,7 @@ void AddIngredients::sugarEnters() {
 void AddIngredients::eyesPopIn() {
     for (int i = 0; i < 2; ++i) {
         Node* eye = findNode("eye" + std::to_string(i));
-        ActionHelper::delayFunc(0.1f * i, this, [eye] {
+        auto popIn = [eye] {
             const Vec2 home = eye->getPosition();
             const Size visible = Director::getInstance()->getVisibleSize();
             const Vec2 origin = Director::getInstance()->getVisibleOrigin();
@@ -197,7 +197,9 @@ void AddIngredients::eyesPopIn() {
                 {Sequence::create({easeElasticOut(MoveTo::create(0.6f, home), 0.3f),
                                    CallFunc::create([eye] { eye->addComponent(EyesComponent::create()); })}),
                  easeElasticOut(ScaleTo::create(0.6f, 1.0f), 0.3f)}));
-        });
+        };
+        if (i == 0) popIn();
+        else ActionHelper::delayFunc(0.1f * i, this, popIn);
     }
 }
 
