@@ -406,7 +406,9 @@ void AddIngredients::riseAndMoveOn() {
 void AddIngredients::moveOn() {
     auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
     if (!next) {
-        log::warn(kLogTag, std::string("no screen is registered as \"") + kNextScreen + "\": staying here");
+        const bool known = DynObject::findClassInfo(kNextScreen) != nullptr;
+        log::warn(kLogTag, std::string(known ? "the screen \"" : "no screen is registered as \"") + kNextScreen +
+                               (known ? "\" could not be made" : "\"") + ": staying here");
         return;
     }
     Scene* scene = Scene::create();
