@@ -147,7 +147,7 @@ int runHeadless(const CommandLine& cl) {
             script = InputScript::parse("wait " + std::to_string(cl.runSeconds), error);
         } else {
             what = "tour";
-            script = InputScript::parse(kTourScript, error);
+            script = InputScript::parse(tourScript(options.seed), error);
         }
         if (!script) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,7 +1,12 @@
 #pragma once
+#include "FoodData.h"
 
-// What the headless run plays when it is given no script: every screen the game has, with a picture of each.
-inline constexpr const char* kTourScript = R"(# The built-in tour
+#include <cstdint>
+#include <string>
+
+// What the headless run plays when it is given no script: every screen the game has, with a picture of each. The
+// flavour basket it taps is chosen by the run's seed.
+inline constexpr const char* kTourToTheMakeScreen = R"(# The built-in tour
 wait 1.0
 screenshot 01-loading-tent
 wait 2.6
@@ -22,4 +27,55 @@ wait 1.8
 screenshot 06-ad-interlude
 wait 2.5
 screenshot 07-after-play
+wait 1.5
+expect screen AddIngredients
+expect visible water
+expect visible sugar
+screenshot 08-make-bowl
+drag water limit 0.6
+wait 0.6
+screenshot 09-water-over-bowl
+tilt 0.8 0 -0.6
+wait 1.2
+expect sound "sound/general/pour water.mp3"
+screenshot 10-water-pouring
+wait 2.0
+expect sound "sound/general/bowl yum.mp3"
+drag sugar limit 0.6
+wait 0.6
+tilt -0.8 0 -0.6
+wait 1.2
+expect sound "sound/general/pour sugar.mp3"
+screenshot 11-sugar-pouring
+wait 3.8
+expect exists basket_strawberry
+screenshot 12-basket-strip
 )";
+
+// The drags that bring basket `index` of the strip into view, then the tap on it. The strip shows three baskets;
+// each drag (from one basket onto the one two places before it) moves it on by about two and a half.
+inline std::string tourFlavourPick(std::size_t index) {
+    const auto& names = FoodData::flavorNames;
+    std::string script;
+    const int drags = index <= 2 ? 0 : index <= 4 ? 1 : 2;
+    for (int k = 0; k < drags; ++k)
+        script += "drag basket_" + names[2 + 2 * k] + " basket_" + names[2 * k] + " 1.0\nwait 1.5\n";
+    return script + "tap basket_" + names[index % names.size()] + "\n";
+}
+
+inline std::string tourScript(std::uint64_t seed) {
+    const std::size_t flavour = static_cast<std::size_t>(seed % FoodData::flavorNames.size());
+    return std::string(kTourToTheMakeScreen) + "# the seed picks the " + FoodData::flavorNames[flavour] + "\n" +
+           tourFlavourPick(flavour) + R"(wait 1.3
+screenshot 13-flavor-over-bowl
+tilt 0.8 0 -0.6
+wait 1.6
+expect sound "sound/general/pour fruit.mp3"
+screenshot 14-flavor-pouring
+wait 2.9
+expect sound "sound/general/celebrate.mp3"
+screenshot 15-bowl-risen
+wait 2.0
+expect screen AddIngredients
+)";
+}

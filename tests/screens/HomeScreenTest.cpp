@@ -1,5 +1,5 @@
 // The home screen frame by frame: the candy's curve, the logo's spin, the play button, the idle loops and the sounds,
-// then what play, the back key and the start-over question do (no make screen is registered in this binary).
+// then what play, the back key and the start-over question do (this binary makes no make screen by name).
 #include "ScreenTestSupport.h"
 
 #include "screens/StudioLayer.h"
@@ -29,6 +29,9 @@ Vec2 cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double t) {
 }
 
 double degreesMod360(double a) { return std::fmod(std::fmod(a, 360) + 360, 360); }
+
+// The make screen's name, registered first in this binary with no way to make it: play finds no screen to move to.
+DynClassInfo unmadeMakeScreen("AddIngredients", nullptr);
 
 class HomeScreenTest : public ScreenFixture {
 protected:
@@ -193,7 +196,8 @@ TEST_F(HomeScreenTest, TappingWherePlayWillAppearDoesNothingBeforeItIsShown) {
 }
 
 TEST_F(HomeScreenTest, PlayWithoutAMakeScreenPlaysTheStartSoundAfterTheInterludeAndStaysLocked) {
-    ASSERT_EQ(DynObject::findClassInfo("AddIngredients"), nullptr) << "this binary has no make screen";
+    ASSERT_EQ(DynObject::findClassInfo("AddIngredients"), &unmadeMakeScreen) << "this binary makes no make screen";
+    ASSERT_EQ(DynObject::createDynObject("AddIngredients"), nullptr);
     runHomeTo(3.0);
     Node* homeScreen = driver().runningScreen();
     const double pressed = driver().now();
