@@ -309,7 +309,9 @@ TEST_P(EachFlavour, TheTappedBasketBecomesTheFlavourJumpsOverTheBowlAndIsPoured)
         runUntil(start + m.at);
         SCOPED_TRACE(m.at);
         EXPECT_EQ(mixture->isVisible(), m.picture >= 0);
-        if (m.picture >= 0) EXPECT_NE(mixture->getTexture()->getPath().find(paths[m.picture]), std::string::npos);
+        if (m.picture >= 0) {
+            EXPECT_NE(mixture->getTexture()->getPath().find(paths[m.picture]), std::string::npos);
+        }
         EXPECT_EQ(contents->isVisible(), m.basketFull);
     }
     const double end = waitForSound(kBowlSound, start, 1.0);
