@@ -1,0 +1,72 @@
+// Pictures of the freezing screen at two telling moments, on a 2:3 and a 9:16 phone: half-way through the freezing
+// (frost on the door, the batter changing, the hand half-way round) and the door swung open with the frozen moulds
+// about to come out. Compared at half size with goldens under tests/data/screens_freeze/.
+#include "FreezeScreenSupport.h"
+
+#include "Golden.h"
+
+#include "engine/render/Image.h"
+
+using namespace engine;
+using namespace freezetest;
+
+namespace {
+
+// Each output pixel is the mean of a 2 × 2 block (small goldens, edge noise smoothed).
+Image* halfSize(const Image* full) {
+    if (!full || full->getWidth() < 2 || full->getHeight() < 2) return nullptr;
+    Image* half = Image::createBlank(full->getWidth() / 2, full->getHeight() / 2);
+    for (int y = 0; y < half->getHeight(); ++y)
+        for (int x = 0; x < half->getWidth(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    Color4B p = full->getPixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
+                }
+            half->setPixel(x, y, {std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4),
+                                  std::uint8_t((sum[2] + 2) / 4), std::uint8_t((sum[3] + 2) / 4)});
+        }
+    return half;
+}
+
+struct Frame {
+    const char* name;
+    Size size;
+};
+void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
+
+class FreezeScreenGoldenTest : public FreezeFixture, public ::testing::WithParamInterface<Frame> {
+protected:
+    FreezeScreenGoldenTest() : FreezeFixture(GetParam().size, true) {}
+
+    // Draws the next frame and compares it.
+    void expectPicture(const std::string& moment) {
+        Director::getInstance()->setDrawingEnabled(true);
+        driver().step();
+        Image* picture = halfSize(driver().captureFrame());
+        ASSERT_NE(picture, nullptr) << "nothing was drawn";
+        EXPECT_TRUE(matchesGolden(picture, "screens_freeze", moment + "_" + GetParam().name, {10, 0.003})) << moment;
+        Director::getInstance()->setDrawingEnabled(false);
+    }
+};
+
+TEST_P(FreezeScreenGoldenTest, MidFreezeAndDoorOpenLookAsExpected) {
+    Director::getInstance()->setDrawingEnabled(false);
+    openScreen("grapes");
+    const double tapped = startFreezing();
+    runScreenTo(tapped + 2.4 + 0.1 - kFrame); // the batter's first picture has faded in; the second frost shows
+    expectPicture("mid_freeze");
+
+    runScreenTo(tapped + kFreezeTime + 0.1);
+    swipe({-6, -6, -6, -6, -6, -6});
+    studio::TimelineAction* fridge = screen()->getFridgeTimeline();
+    ASSERT_TRUE(stepUntil([fridge] { return fridge->getCurrentFrame() >= 59; }, 1.0));
+    expectPicture("door_open"); // the frame the door is fully open
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FreezeScreenGoldenTest,
+                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
