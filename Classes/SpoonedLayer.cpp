@@ -306,11 +306,11 @@ void SpoonedLayer::leave() {
 }
 
 void SpoonedLayer::turnToFreezing() {
-    DynObject* made = DynObject::createDynObject(kNextScreen);
-    auto* next = dynamic_cast<BaseStepLayer*>(made);
+    auto* next = dynamic_cast<BaseStepLayer*>(DynObject::createDynObject(kNextScreen));
     if (!next) {
-        log::warn(kLogTag, std::string(made ? "the class registered as " : "no class is registered as ") + kNextScreen +
-                               (made ? " is not a screen" : "") + ": the page does not turn to the freezing step");
+        const bool known = DynObject::findClassInfo(kNextScreen) != nullptr;
+        log::warn(kLogTag, std::string(known ? "the screen \"" : "no screen is registered as \"") + kNextScreen +
+                               (known ? "\" could not be made" : "\"") + ": the page does not turn to the freezing step");
         return;
     }
     Scene* scene = Scene::create();
