@@ -12,6 +12,7 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -67,6 +68,25 @@ inline double totalTime(const std::vector<ScaleStep>& steps) {
 // The squash every screen's helpers run (ActionHelper::getScaleBtnAction).
 inline const std::vector<ScaleStep> kButtonSquash{{0.13, 1.0f, 0.9f}, {0.11, 0.92f, 1.0f}, {0.1, 1.0f, 0.96f},
                                                   {0.09, 0.98f, 1.0f}, {0.08, 1.0f, 0.99f}, {0.07, 0.99f, 1.0f}};
+
+// Goldens are compared at half size (small files, edge noise smoothed): each output pixel is the mean of a 2 × 2
+// block.
+inline engine::Image* halfSize(const engine::Image* full) {
+    if (!full || full->getWidth() < 2 || full->getHeight() < 2) return nullptr;
+    engine::Image* half = engine::Image::createBlank(full->getWidth() / 2, full->getHeight() / 2);
+    for (int y = 0; y < half->getHeight(); ++y)
+        for (int x = 0; x < half->getWidth(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    engine::Color4B p = full->getPixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
+                }
+            half->setPixel(x, y, {std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4),
+                                  std::uint8_t((sum[2] + 2) / 4), std::uint8_t((sum[3] + 2) / 4)});
+        }
+    return half;
+}
 
 // A sound call that reached the audio backend, with the time of the frame that asked for it.
 struct TimedSound {
