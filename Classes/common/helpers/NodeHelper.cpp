@@ -4,6 +4,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 void NodeHelper::coverVisibleArea(Node* bg) {
@@ -21,4 +23,20 @@ void NodeHelper::reAddNode(Node* node, Node* newParent) {
     node->removeFromParentAndCleanup(false);
     node->setPosition(newParent->convertToNodeSpace(world));
     newParent->addChild(node);
+}
+
+Rect NodeHelper::worldRect(const Node* node) {
+    if (!node) return {};
+    const Rect box = node->getBoundingBox();
+    const Node* parent = node->getParent();
+    if (!parent) return box;
+    const Vec2 corners[] = {{box.getMinX(), box.getMinY()}, {box.getMaxX(), box.getMinY()},
+                            {box.getMinX(), box.getMaxY()}, {box.getMaxX(), box.getMaxY()}};
+    Vec2 low = parent->convertToWorldSpace(corners[0]), high = low;
+    for (Vec2 corner : corners) {
+        const Vec2 world = parent->convertToWorldSpace(corner);
+        low = {std::min(low.x, world.x), std::min(low.y, world.y)};
+        high = {std::max(high.x, world.x), std::max(high.y, world.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/Math.h"
 
 namespace engine {
 class Node;
@@ -12,4 +13,7 @@ public:
     // Takes the node off its parent and adds it to `newParent` at the same world position of its anchor point;
     // scale and rotation are not converted.
     static void reAddNode(engine::Node* node, engine::Node* newParent);
+    // The world rectangle a node covers: its bounding box in its parent, taken to world space (the smallest
+    // upright rectangle around the four corners). Null gives an empty rectangle.
+    static engine::Rect worldRect(const engine::Node* node);
 };
