@@ -290,7 +290,9 @@ TEST_F(SpoonScreenTest, SoundsComeInOrder) {
     ASSERT_EQ(played.size(), std::size(expected));
     for (std::size_t k = 0; k < played.size(); ++k) {
         EXPECT_EQ(played[k].name, expected[k].name) << k;
-        if (expected[k].at >= 0) EXPECT_NEAR(played[k].at - entered_, expected[k].at, kFrame + 1e-6) << k;
+        if (expected[k].at >= 0) {
+            EXPECT_NEAR(played[k].at - entered_, expected[k].at, kFrame + 1e-6) << k;
+        }
     }
 }
 
