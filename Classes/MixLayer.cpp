@@ -389,8 +389,13 @@ void MixLayer::caculateShakeBad(float) {
                 {DelayTime::create(0.4f * i), CallFunc::create([] { SoundPlayer::getInstance()->playEffect(kSplashSound); }),
                  Spawn::create({FadeTo::create(0.8f, 255), ScaleTo::create(0.8f, 0.6f)})}));
         }
-        runAction(easeBounceOut(ScaleTo::create(0.5f, 2.0f)));
-        runAction(easeBounceOut(MoveBy::create(0.5f, {0, -90})));
+        // The screen zooms in on its middle while dropping 90. The layer turns and scales about its own origin
+        // (it ignores its anchor), so the zoom's drift away from the middle is taken back by the same move.
+        const float zoom = 2.0f;
+        const Vec2 middle{getContentSize().width / 2, getContentSize().height / 2};
+        const Vec2 drift{middle.x * (zoom - getScaleX()), middle.y * (zoom - getScaleY())};
+        runAction(easeBounceOut(ScaleTo::create(0.5f, zoom)));
+        runAction(easeBounceOut(MoveBy::create(0.5f, Vec2{0, -90} - drift)));
         ActionHelper::delayFunc(2.2f, this, [this] { restartStep(); });
     });
 }
