@@ -53,9 +53,6 @@ Vec2 turnedAbout(Vec2 point, Vec2 centre, float radians) {
     return centre + Vec2{d.x * c - d.y * s, d.x * s + d.y * c};
 }
 
-std::string flavorPicture(const std::string& prefix, const std::string& suffix) {
-    return prefix + FoodData::getFlavor() + suffix;
-}
 } // namespace
 
 IMPLEMENT_DYNCLASS(MixLayer)
@@ -90,7 +87,7 @@ bool MixLayer::init() {
     if (!sceneComplete) return true; // shown as it is, without the step
 
     Node* sugar = findNode("sugarInbowl");
-    if (Sprite* batter = Sprite::create(flavorPicture("PNG/2/bowl_", "3.png"))) {
+    if (Sprite* batter = Sprite::create("PNG/2/bowl_" + FoodData::getFlavor() + "3.png")) {
         Size size = sugar->getContentSize();
         batter->setPosition({size.width / 2, size.height / 2});
         sugar->addChild(batter);
@@ -251,7 +248,7 @@ void MixLayer::stirStep(OperateListner* listener) {
         drops = MixPoint::create();
         Node* bowl = findNode("bowl");
         drops->setName(kMixPointName);
-        drops->setPointPath(flavorPicture("PNG/mix/", "_drop.png"));
+        drops->setPointPath("PNG/mix/" + FoodData::getFlavor() + "_drop.png");
         Size size = bowl->getContentSize();
         drops->setPosition({size.width / 2, size.height / 2});
         bowl->addChild(drops, 10);
@@ -380,7 +377,7 @@ void MixLayer::caculateShakeBad(float) {
     findNode("bowl")->runAction(easeExponentialIn(MoveBy::create(0.5f, {700, 700})));
 
     ActionHelper::delayFunc(0.4f, this, [this] {
-        const std::string splatter = flavorPicture("PNG/mix/", "_splatter.png");
+        const std::string splatter = "PNG/mix/" + FoodData::getFlavor() + "_splatter.png";
         for (int i = 0; i < 2; ++i) {
             const std::string name = "splatter" + std::to_string(i);
             studioLayer->changeNode(name, splatter);
