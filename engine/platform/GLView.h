@@ -61,8 +61,8 @@ public:
     virtual bool windowShouldClose() const { return false; }
     virtual void end() {}
     virtual std::string describe() const = 0;
-    // Pixels per inch of the display; desktop views report a phone-like density.
-    virtual float getDensity() const { return 2.0f; }
+    // Dots per inch of the display; desktop views report a phone-like 320.
+    virtual float getDensity() const { return 320.0f; }
 
 protected:
     GLView() = default;

@@ -117,6 +117,13 @@ ActionInterval* ActionHelper::createFloatForever(float distance, float time) {
         Sequence::create({MoveBy::create(time, {0, distance}), MoveBy::create(time, {0, -distance})}));
 }
 
+ActionInterval* ActionHelper::createHandWiggleForever() {
+    auto* wiggle = Spawn::create(
+        {Sequence::create({RotateBy::create(0.5f, -5.5f), RotateBy::create(1.0f, 11.0f), RotateBy::create(0.5f, -5.5f)}),
+         Sequence::create({ScaleTo::create(0.5f, 1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f, 1.05f), ScaleTo::create(0.5f, 1.0f)})});
+    return RepeatForever::create(Sequence::create({wiggle, DelayTime::create(6.0f - wiggle->getDuration())}));
+}
+
 ActionInterval* ActionHelper::createRoteAction(float angle, float time) {
     return Repeat::create(Sequence::create({RotateTo::create(time, angle), RotateTo::create(2 * time, -angle),
                                             RotateTo::create(time, 0)}),

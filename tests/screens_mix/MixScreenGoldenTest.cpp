@@ -1,0 +1,77 @@
+// Pictures of the mixing screen at two telling moments, on a 2:3 and a 9:16 phone: half-way through a slow stir
+// with the spoon (the mixture part-changed, drops flying, the blender gone), and just after a spill (the bowl
+// flown off, both splatters on the zoomed screen). Compared at half size with goldens under tests/data/screens_mix/.
+#include "MixScreenSupport.h"
+
+#include "Golden.h"
+
+#include "engine/render/Image.h"
+
+using namespace engine;
+using namespace mixtest;
+
+namespace {
+
+Image* halfSize(const Image* full) {
+    if (!full || full->getWidth() < 2 || full->getHeight() < 2) return nullptr;
+    Image* half = Image::createBlank(full->getWidth() / 2, full->getHeight() / 2);
+    for (int y = 0; y < half->getHeight(); ++y)
+        for (int x = 0; x < half->getWidth(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    Color4B p = full->getPixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
+                }
+            half->setPixel(x, y, {std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4),
+                                  std::uint8_t((sum[2] + 2) / 4), std::uint8_t((sum[3] + 2) / 4)});
+        }
+    return half;
+}
+
+struct Frame {
+    const char* name;
+    Size size;
+    float diagonal; // clamped, in inches, at 320 dpi
+};
+void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
+
+class MixScreenGoldenTest : public MixScreenFixture, public ::testing::WithParamInterface<Frame> {
+protected:
+    MixScreenGoldenTest() : MixScreenFixture(GetParam().size, true) {}
+    void SetUp() override {
+        MixScreenFixture::SetUp();
+        diagonal_ = GetParam().diagonal;
+        Director::getInstance()->setDrawingEnabled(false); // drawn only for the pictures
+        startMix("grapes");
+    }
+    void expectPicture(const std::string& moment) {
+        Director::getInstance()->setDrawingEnabled(true);
+        driver().step();
+        Director::getInstance()->setDrawingEnabled(false);
+        Image* picture = halfSize(driver().captureFrame());
+        ASSERT_NE(picture, nullptr) << "nothing was drawn";
+        EXPECT_TRUE(matchesGolden(picture, "screens_mix", moment + "_" + GetParam().name, {10, 0.003})) << moment;
+    }
+};
+
+TEST_P(MixScreenGoldenTest, MidStirAndSpilledLookAsExpected) {
+    chooseTool("spoon");
+    stir(600, stepFor(0.18f));
+    ASSERT_GT(mix()->getMixProgress(), 20);
+    ASSERT_LT(mix()->getMixProgress(), 80);
+    expectPicture("mid_stir");
+
+    MoveHideShade* spoon = mix()->getToolMover();
+    for (int i = 0; i < 60 && spoon->isEnabled(); ++i) stir(10, stepFor(0.75f));
+    ASSERT_FALSE(spoon->isEnabled()) << "never spilled";
+    lift();
+    runUntil(driver().now() + 1.7); // both splatters have landed
+    expectPicture("spilled");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MixScreenGoldenTest,
+                         ::testing::Values(Frame{"640x960", {640, 960}, 5.0f}, Frame{"1080x1920", {1080, 1920}, 6.884f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
