@@ -75,7 +75,115 @@ screenshot 14-flavor-pouring
 wait 2.9
 expect sound "sound/general/celebrate.mp3"
 screenshot 15-bowl-risen
-wait 2.0
-expect screen AddIngredients
+wait 1.2
+expect screen MixLayer
+wait 0.6
+screenshot 16-mix-page-turn
+wait 3.4
+expect sound sound/general/ingredients_fly_in.mp3
+expect visible mixPrompt
+screenshot 17-mix-tools
+# the blender is chosen and stirs, brisk but never too fast
+drag blender 416 668 0.6
+wait 1.0
+expect hidden mixPrompt
+drag blender 20 1100 0.4
+expect sound sound/general/blender.mp3
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+drag blender 620 1100 0.4
+drag blender 20 40 0.4
+drag blender 20 1100 0.4
+drag blender 620 40 0.4
+screenshot 18-mix-stirred
+wait 0.4
+expect sound sound/general/celebrate.mp3
+screenshot 19-mix-done
+wait 1.6
+expect screen SpoonedLayer
+wait 1.8
+expect sound "sound/general/award stick_in.mp3"
+wait 2.4
+expect visible spoon
+screenshot 20-spoon-ready
+drag spoon 248 688 0.6
+expect sound "sound/general/scoop batter.mp3"
+wait 1.4
+expect sound "sound/general/add batter.mp3"
+screenshot 21-spoon-one-mould
+drag spoon 548 688 0.6
+wait 1.4
+drag spoon 398 688 0.6
+wait 1.2
+expect sound "sound/general/celebrate.mp3"
+screenshot 22-spoon-done
+wait 3.0
+expect screen FrozenLayer
+wait 1.5
+expect sound "sound/general/fridge on.mp3"
+wait 1.6
+screenshot 23-fridge-shut
+wait 1.4
+expect sound "sound/general/fridge  off.mp3"
+tap time
+wait 0.2
+expect sound "sound/general/timer start.mp3"
+wait 3.0
+screenshot 24-freezing
+wait 3.55
+expect sound "sound/Voice Over/well done.mp3"
+drag 460 420 300 420 0.3
+expect sound "sound/general/fridge on.mp3"
+wait 0.5
+expect sound sound/general/celebrate.mp3
+screenshot 25-moulds-out
+wait 2.5
 )";
 }

@@ -1,6 +1,7 @@
 // The moves between screens that the framework makes itself: play on the home screen (through the interlude, to the
 // screen created by name), start over from a step screen (home button or back key), and quitting from home.
 #include "FrameworkFixture.h"
+#include "ScopedScreenClass.h"
 
 #include "ads/AdLoadingLayerBase.h"
 #include "screens/DynObject.h"
@@ -25,26 +26,15 @@ const std::string kQuitText = "Are you sure you want to exit this game?";
 // The first making step as far as this framework knows it: a screen registered under the name "AddIngredients".
 class StandInAddIngredients : public BaseStepLayer {
 public:
-    static DynClassInfo classInfo;
     static inline int created = 0;
 
-    static DynObject* createObject() {
-        auto* screen = new (std::nothrow) StandInAddIngredients();
-        if (screen && screen->init()) {
-            screen->autorelease();
-            return screen;
-        }
-        delete screen;
-        return nullptr;
-    }
-    DynClassInfo* getClassInfo() const override { return &classInfo; }
+    static DynObject* createObject() { return engine::createInitialised(new (std::nothrow) StandInAddIngredients()); }
     bool init() override {
         if (!BaseStepLayer::init()) return false;
         ++created;
         return true;
     }
 };
-DynClassInfo StandInAddIngredients::classInfo("AddIngredients", &StandInAddIngredients::createObject);
 
 // The home screen with a next screen that no class is registered for.
 class HomeWithoutNextScreen : public HomeLayer {
@@ -123,13 +113,13 @@ protected:
     }
 
     SceneWatch watch;
+    // Play leads to the stand-in, not to the game's real first making screen.
+    ScopedScreenClass standIn{"AddIngredients", &StandInAddIngredients::createObject};
 };
 
 // --- row 3: play --------------------------------------------------------------------------------------------------
 
 TEST_F(Flow, PlayPressedTwiceGoesOnceThroughTheInterludeToTheScreenNamedAddIngredients) {
-    ASSERT_EQ(DynObject::findClassInfo("AddIngredients"), &StandInAddIngredients::classInfo)
-        << "another class took the name AddIngredients; this case needs the stand-in";
     HomeLayer* home = showHome<HomeLayer>();
     audio().clearCalls();
 

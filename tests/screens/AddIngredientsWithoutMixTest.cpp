@@ -1,7 +1,8 @@
-// The add-ingredients screen in a game that has no mixing screen yet (none is registered in this binary): the third
-// pour still raises the bowl and celebrates, then the screen stays, saying why in the log.
+// The add-ingredients screen when no mixing screen can be made: the third pour still raises the bowl and
+// celebrates, then the screen stays, saying why in the log.
 #include "../screens_make/MakeScreenSupport.h"
 
+#include "ScopedScreenClass.h"
 #include "TestTools.h"
 
 #include "engine/events/EventDispatcher.h"
@@ -15,7 +16,7 @@ namespace {
 class AddIngredientsWithoutMixTest : public MakeScreenFixture {};
 
 TEST_F(AddIngredientsWithoutMixTest, TheThirdPourLeadsNowhereAndSaysSo) {
-    ASSERT_EQ(DynObject::findClassInfo("MixLayer"), nullptr) << "a mixing screen is registered in this binary";
+    ScopedScreenClass noMixScreen("MixLayer", nullptr);
     openScreen();
     pourWaterAndSugarAndWaitForTheStrip();
     ASSERT_NE(basket("strawberry"), nullptr);

@@ -1,5 +1,6 @@
 // The home screen frame by frame: the candy's curve, the logo's spin, the play button, the idle loops and the sounds,
 // then what play, the back key and the start-over question do (this binary makes no make screen by name).
+#include "ScopedScreenClass.h"
 #include "ScreenTestSupport.h"
 
 #include "screens/StudioLayer.h"
@@ -31,7 +32,6 @@ Vec2 cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double t) {
 double degreesMod360(double a) { return std::fmod(std::fmod(a, 360) + 360, 360); }
 
 // The make screen's name, registered first in this binary with no way to make it: play finds no screen to move to.
-DynClassInfo unmadeMakeScreen("AddIngredients", nullptr);
 
 class HomeScreenTest : public ScreenFixture {
 protected:
@@ -196,7 +196,7 @@ TEST_F(HomeScreenTest, TappingWherePlayWillAppearDoesNothingBeforeItIsShown) {
 }
 
 TEST_F(HomeScreenTest, PlayWithoutAMakeScreenPlaysTheStartSoundAfterTheInterludeAndStaysLocked) {
-    ASSERT_EQ(DynObject::findClassInfo("AddIngredients"), &unmadeMakeScreen) << "this binary makes no make screen";
+    ScopedScreenClass noMakeScreen("AddIngredients", nullptr);
     ASSERT_EQ(DynObject::createDynObject("AddIngredients"), nullptr);
     runHomeTo(3.0);
     Node* homeScreen = driver().runningScreen();

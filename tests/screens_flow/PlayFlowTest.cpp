@@ -1,6 +1,7 @@
 // Leaving the home screen and coming back to it, with a stand-in for the first make screen registered under the
 // name play asks for ("AddIngredients"): play moves once however often it is pressed, and the start-over question
 // of a step screen leads to a lone home scene with the music still playing.
+#include "ScopedScreenClass.h"
 #include "../screens/ScreenTestSupport.h"
 
 #include "screens/DynObject.h"
@@ -22,15 +23,7 @@ const char* kButton = "sound/general/button_general.mp3";
 class StandInMakeScreen : public BaseStepLayer {
 public:
     static inline int created = 0;
-    static DynObject* createObject() {
-        auto* screen = new (std::nothrow) StandInMakeScreen();
-        if (screen && screen->init()) {
-            screen->autorelease();
-            return screen;
-        }
-        delete screen;
-        return nullptr;
-    }
+    static DynObject* createObject() { return engine::createInitialised(new (std::nothrow) StandInMakeScreen()); }
     bool init() override {
         if (!BaseStepLayer::init() || !attachStudioLayer("HomeLayer.csb") || !studioLayer->getRoot()) return false;
         ui::Button* home = ui::Button::create("ui/btn_home.png");
@@ -43,14 +36,11 @@ public:
     }
 };
 
-DynClassInfo standInInfo("AddIngredients", &StandInMakeScreen::createObject);
 
 class PlayFlowTest : public ScreenFixture {
 protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ASSERT_EQ(DynObject::findClassInfo("AddIngredients"), &standInInfo)
-            << "a real AddIngredients is registered; these cases belong with that screen now";
         StandInMakeScreen::created = 0;
         launchToHome();
         runHomeTo(3.0);
@@ -69,6 +59,8 @@ protected:
         driver().tap(driver().worldPosition("btn_play"));
         ASSERT_TRUE(stepUntil([this] { return onStandIn(); }, 6.0)) << "play never led to the make screen";
     }
+    // Play leads to this stand-in (a light screen with a home button), not to the real first making screen.
+    ScopedScreenClass standIn{"AddIngredients", &StandInMakeScreen::createObject};
 };
 
 TEST_F(PlayFlowTest, PlayPressedTwiceMakesOneMoveThroughTheInterludeWithAWhiteFade) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "ScopedScreenClass.h"
 // The freezing screen as a player meets it: opened by its class name, the timer tapped, the door swiped with
 // touches through the headless driver. Screen time 0 is the frame the screen was entered.
 #include "../screens/ScreenTestSupport.h"
@@ -43,33 +44,6 @@ constexpr double kTrayInside = 2.8;
 constexpr double kDoorClosed = 3.3;
 // From the timer tap: the frost's four pictures of 1.6 s.
 constexpr double kFreezeTime = 6.4;
-
-// Lets the test decide what creating a screen by a class name gives, for its own length: the registered class's
-// create function is swapped (a stand-in class registers under the name if nothing has), and put back afterwards.
-class ScopedScreenClass {
-public:
-    ScopedScreenClass(const std::string& name, DynCreateFunction create) {
-        info_ = DynObject::findClassInfo(name);
-        if (!info_) info_ = standIn(name);
-        saved_ = info_->createFunction;
-        info_->createFunction = create;
-    }
-    ~ScopedScreenClass() { info_->createFunction = saved_; }
-    ScopedScreenClass(const ScopedScreenClass&) = delete;
-    ScopedScreenClass& operator=(const ScopedScreenClass&) = delete;
-
-private:
-    // A registry entry of the name (registering itself), kept for the process as the registry expects; once the
-    // test is over it creates nothing, as if the name were not registered.
-    static DynClassInfo* standIn(const std::string& name) {
-        static std::map<std::string, std::unique_ptr<DynClassInfo>> entries;
-        auto& entry = entries[name];
-        if (!entry) entry = std::make_unique<DynClassInfo>(name, nullptr);
-        return entry.get();
-    }
-    DynClassInfo* info_ = nullptr;
-    DynCreateFunction saved_ = nullptr;
-};
 
 // What the decoration screen is to this one: a step screen to move to.
 class StandInDecoration : public BaseStepLayer {

@@ -1,6 +1,7 @@
 // The add-ingredients screen frame by frame: the entrance's stages, the two first pours in either order, a drop off
 // the bowl, the basket strip after the second pour, each flavour picked and poured, the third pour's rise,
 // celebration and page turn to the mixing screen (a stand-in registered here), and the home button's question.
+#include "ScopedScreenClass.h"
 #include "MakeScreenSupport.h"
 
 #include "components/EyesComponent.h"
@@ -19,7 +20,7 @@ using namespace maketest;
 
 namespace {
 
-// The mixing screen is still to come: a plain step screen under its name.
+// A plain step screen in place of the mixing screen.
 class StandInMixScreen : public BaseStepLayer {
 public:
     static inline int created = 0;
@@ -28,7 +29,6 @@ public:
         return engine::createInitialised(new (std::nothrow) StandInMixScreen());
     }
 };
-DynClassInfo standInMixInfo("MixLayer", &StandInMixScreen::createObject);
 
 std::vector<std::string> effectNames(const std::vector<TimedSound>& played) {
     std::vector<std::string> names;
@@ -38,6 +38,8 @@ std::vector<std::string> effectNames(const std::vector<TimedSound>& played) {
 
 class AddIngredientsTest : public MakeScreenFixture {
 protected:
+    // The page turns to this stand-in, not to the real mixing screen.
+    ScopedScreenClass mixStandIn{"MixLayer", &StandInMixScreen::createObject};
     void SetUp() override {
         MakeScreenFixture::SetUp();
         StandInMixScreen::created = 0;

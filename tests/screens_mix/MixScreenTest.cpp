@@ -2,6 +2,7 @@
 // stirring to the end and the move on (with a stand-in spooning screen, and without one), stirring much too fast
 // until the bowl spills and the step starts again, the warning voice and a cancelled spill, the tool circling on
 // after the finger stops, the home button and the sounds in order.
+#include "ScopedScreenClass.h"
 #include "MixScreenSupport.h"
 
 #include "particleLayer.h"
@@ -42,14 +43,13 @@ public:
         return engine::createInitialised(new (std::nothrow) StandInSpoonScreen());
     }
 };
-DynClassInfo standInInfo("SpoonedLayer", &StandInSpoonScreen::createObject);
 
 class MixScreenTest : public MixScreenFixture {
 protected:
+    // The page turns to this stand-in, not to the real spooning screen.
+    ScopedScreenClass spoonStandIn{"SpoonedLayer", &StandInSpoonScreen::createObject};
     void SetUp() override {
         MixScreenFixture::SetUp();
-        ASSERT_EQ(DynObject::findClassInfo("SpoonedLayer"), &standInInfo)
-            << "a real SpoonedLayer is registered; the move cases belong with that screen now";
         StandInSpoonScreen::available = true;
         StandInSpoonScreen::created = 0;
         startMix();

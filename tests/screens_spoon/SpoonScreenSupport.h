@@ -1,4 +1,5 @@
 #pragma once
+#include "ScopedScreenClass.h"
 // The spooning screen as a player meets it: opened on its own with a flavour, the spoon dragged with a finger so
 // that its tip ends where the test wants it (over the bowl, between the moulds, over a mould), held or let go.
 #include "../screens/ScreenTestSupport.h"
@@ -35,13 +36,11 @@ constexpr double kSpoonArmed = 2.8;
 // pouring, 0.2 s back.
 constexpr double kPourAndBack = 1.3;
 
-// A plain step screen standing in for the freezing screen; its class name is the freezing screen's.
-class FrozenLayer : public BaseStepLayer {
+// A plain step screen standing in for the freezing screen.
+class StandInFreezingScreen : public BaseStepLayer {
 public:
-    static DynObject* make() { return engine::createInitialised(new (std::nothrow) FrozenLayer()); }
+    static DynObject* make() { return engine::createInitialised(new (std::nothrow) StandInFreezingScreen()); }
 };
-// Registers the stand-in under "FrozenLayer" (once per process; a real freezing screen registered first stays).
-inline void registerStandInFreezingScreen() { static DynClassInfo standIn("FrozenLayer", &FrozenLayer::make); }
 
 class SpoonScreenFixture : public screentest::ScreenFixture {
 protected:

@@ -208,7 +208,7 @@ void PrintTo(const Order& o, std::ostream* out) { *out << o.name; }
 class ThreeMouldsTest : public SpoonScreenFixture, public ::testing::WithParamInterface<Order> {};
 
 TEST_P(ThreeMouldsTest, FillingAllThreeLeadsToTheFreezingScreen) {
-    registerStandInFreezingScreen();
+    ScopedScreenClass freezing("FrozenLayer", &StandInFreezingScreen::make);
     openAndArm();
     const Order& order = GetParam();
     fill(order.first);
@@ -244,7 +244,7 @@ TEST_P(ThreeMouldsTest, FillingAllThreeLeadsToTheFreezingScreen) {
     EXPECT_FALSE(turn->isBackwards());
     EXPECT_NEAR(turn->getDuration(), 1.2, 1e-6);
     ASSERT_TRUE(stepUntil([this] { return transition() == nullptr; }, 1.5));
-    EXPECT_EQ(driver().runningScreenName(), "FrozenLayer");
+    EXPECT_EQ(driver().runningScreenName(), "StandInFreezingScreen");
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
 }
 
@@ -273,7 +273,7 @@ TEST_F(SpoonScreenTest, TheHomeButtonAsksToStartOver) {
 }
 
 TEST_F(SpoonScreenTest, SoundsComeInOrder) {
-    registerStandInFreezingScreen();
+    ScopedScreenClass freezing("FrozenLayer", &StandInFreezingScreen::make);
     openAndArm();
     fill(0);
     fill(1);
