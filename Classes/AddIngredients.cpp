@@ -129,14 +129,7 @@ void AddIngredients::onEnterTransitionDidFinish() {
 }
 
 void AddIngredients::startHand() {
-    Node* hand = findNode("hand");
-    hand->setPosition(hand->getPosition() - Vec2{0, 70});
-    auto* wiggle = Spawn::create(
-        {Sequence::create({RotateBy::create(0.5f, -5.5f), RotateBy::create(1.0f, 11.0f), RotateBy::create(0.5f, -5.5f)}),
-         Sequence::create({ScaleTo::create(0.5f, 1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f, 1.05f), ScaleTo::create(0.5f, 1.0f)})});
-    hand->runAction(MoveBy::create(0.7f, {0, 70}));
-    // A wiggle at once and one every 6 s.
-    hand->runAction(RepeatForever::create(Sequence::create({wiggle, DelayTime::create(6.0f - wiggle->getDuration())})));
+    ActionHelper::raiseAndWiggleHand(findNode("hand"));
 }
 
 void AddIngredients::cutSugarToTheBag() {

@@ -133,10 +133,7 @@ void MixLayer::onEnterTransitionDidFinish() {
 }
 
 void MixLayer::startHand() {
-    Node* hand = findNode("hand");
-    hand->setPosition(hand->getPosition() - Vec2{0, 70});
-    hand->runAction(MoveBy::create(0.7f, {0, 70}));
-    hand->runAction(ActionHelper::createHandWiggleForever());
+    ActionHelper::raiseAndWiggleHand(findNode("hand"));
 }
 
 void MixLayer::initData() {

@@ -55,13 +55,6 @@ Vec2 intoParentOf(const Node* node, Vec2 world) {
     return node->getParent() ? node->getParent()->convertToNodeSpace(world) : world;
 }
 
-// The hand's wiggle: a little turn one way and back with a squash, once at once and then every 6 s.
-ActionInterval* handWiggleForever() {
-    auto* wiggle = Spawn::create(
-        {Sequence::create({RotateBy::create(0.5f, -5.5f), RotateBy::create(1.0f, 11.0f), RotateBy::create(0.5f, -5.5f)}),
-         Sequence::create({ScaleTo::create(0.5f, 1.0f, 0.95f), ScaleTo::create(1.0f, 1.0f, 1.05f), ScaleTo::create(0.5f, 1.0f)})});
-    return RepeatForever::create(Sequence::create({wiggle, DelayTime::create(6.0f - wiggle->getDuration())}));
-}
 } // namespace
 
 SpoonedLayer* SpoonedLayer::create() {
@@ -160,10 +153,7 @@ void SpoonedLayer::onEnterTransitionDidFinish() {
 }
 
 void SpoonedLayer::handRises() {
-    Node* hand = find("hand");
-    hand->setPosition(hand->getPosition() - Vec2{0, 70});
-    hand->runAction(MoveBy::create(0.7f, {0, 70}));
-    hand->runAction(handWiggleForever());
+    ActionHelper::raiseAndWiggleHand(find("hand"));
 }
 
 void SpoonedLayer::eyesPopIn() {

@@ -124,6 +124,13 @@ ActionInterval* ActionHelper::createHandWiggleForever() {
     return RepeatForever::create(Sequence::create({wiggle, DelayTime::create(6.0f - wiggle->getDuration())}));
 }
 
+void ActionHelper::raiseAndWiggleHand(Node* hand) {
+    if (!hand) return;
+    hand->setPosition(hand->getPosition() - Vec2{0, 70});
+    hand->runAction(MoveBy::create(0.7f, {0, 70}));
+    hand->runAction(createHandWiggleForever());
+}
+
 ActionInterval* ActionHelper::createRoteAction(float angle, float time) {
     return Repeat::create(Sequence::create({RotateTo::create(time, angle), RotateTo::create(2 * time, -angle),
                                             RotateTo::create(time, 0)}),

@@ -37,6 +37,8 @@ public:
     // The making screens' hand: a wiggle at once and then every 6 s, forever (a turn of -5.5, +11, -5.5 degrees
     // with a squash to 0.95 and a stretch to 1.05 in height, 2 s in all).
     static engine::ActionInterval* createHandWiggleForever();
+    // The making screens' hand coming up from 70 below its place in 0.7 s, then wiggling forever. Null is ignored.
+    static void raiseAndWiggleHand(engine::Node* hand);
     static engine::ActionInterval* createRoteAction(float angle, float time);
     static engine::ActionInterval* createShakeAction(float distance, float time);
     static void runMoveHideAction(engine::Node* node, engine::Vec2 from, engine::Vec2 to, float time);
