@@ -3,6 +3,8 @@
 
 namespace engine {
 
+// The curves stay grouped by family.
+// clang-format off
 enum class EaseType {
     BackIn, BackOut, BackInOut,
     ElasticIn, ElasticOut, ElasticInOut, // parameter: period (0.3 by default)
@@ -11,6 +13,7 @@ enum class EaseType {
     In, Out, InOut,                      // parameter: rate
     SineIn, SineOut, SineInOut,
 };
+// clang-format on
 
 float applyEase(EaseType type, float t, float parameter);
 
@@ -37,9 +40,15 @@ private:
 inline ActionEase* easeBackIn(ActionInterval* a) { return ActionEase::create(a, EaseType::BackIn); }
 inline ActionEase* easeBackOut(ActionInterval* a) { return ActionEase::create(a, EaseType::BackOut); }
 inline ActionEase* easeBackInOut(ActionInterval* a) { return ActionEase::create(a, EaseType::BackInOut); }
-inline ActionEase* easeElasticIn(ActionInterval* a, float period = 0.3f) { return ActionEase::create(a, EaseType::ElasticIn, period); }
-inline ActionEase* easeElasticOut(ActionInterval* a, float period = 0.3f) { return ActionEase::create(a, EaseType::ElasticOut, period); }
-inline ActionEase* easeElasticInOut(ActionInterval* a, float period = 0.3f) { return ActionEase::create(a, EaseType::ElasticInOut, period); }
+inline ActionEase* easeElasticIn(ActionInterval* a, float period = 0.3f) {
+    return ActionEase::create(a, EaseType::ElasticIn, period);
+}
+inline ActionEase* easeElasticOut(ActionInterval* a, float period = 0.3f) {
+    return ActionEase::create(a, EaseType::ElasticOut, period);
+}
+inline ActionEase* easeElasticInOut(ActionInterval* a, float period = 0.3f) {
+    return ActionEase::create(a, EaseType::ElasticInOut, period);
+}
 inline ActionEase* easeExponentialIn(ActionInterval* a) { return ActionEase::create(a, EaseType::ExponentialIn); }
 inline ActionEase* easeExponentialOut(ActionInterval* a) { return ActionEase::create(a, EaseType::ExponentialOut); }
 inline ActionEase* easeExponentialInOut(ActionInterval* a) { return ActionEase::create(a, EaseType::ExponentialInOut); }

@@ -56,7 +56,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                            std::function<void(EventCustom*)> callback) {
+                                                             std::function<void(EventCustom*)> callback) {
     auto* l = EventListenerCustom::create(eventName, std::move(callback));
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -71,7 +71,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (EventListener* l : listeners_)
-        if (l->kind_ == EventListener::Kind::Custom && static_cast<EventListenerCustom*>(l)->getEventName() == eventName)
+        if (l->kind_ == EventListener::Kind::Custom &&
+            static_cast<EventListenerCustom*>(l)->getEventName() == eventName)
             l->registered_ = false;
     if (!dispatching_) sweep();
 }

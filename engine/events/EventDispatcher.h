@@ -30,7 +30,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Priority 0 is reserved for scene-graph listeners and is refused.
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
-    EventListenerCustom* addCustomEventListener(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback);
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);
     void removeEventListenersForTarget(Node* target, bool recursive = false);

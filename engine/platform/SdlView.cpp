@@ -215,8 +215,11 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
             input.push_back(back);
             break;
         }
-        bool* held = key == SDLK_LEFT ? &left_ : key == SDLK_RIGHT ? &right_ : key == SDLK_UP ? &up_
-                                       : key == SDLK_DOWN ? &down_ : nullptr;
+        bool* held = key == SDLK_LEFT    ? &left_
+                     : key == SDLK_RIGHT ? &right_
+                     : key == SDLK_UP    ? &up_
+                     : key == SDLK_DOWN  ? &down_
+                                         : nullptr;
         if (!held || *held == pressed) break;
         *held = pressed;
         pushTilt(input);

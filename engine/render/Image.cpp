@@ -31,8 +31,7 @@ Image* Image::create() {
 }
 
 Image* Image::createWithFile(const std::string& file) {
-    return createInitialised(new (std::nothrow) Image(),
-                             [&](Image& made) { return made.initWithFile(file); });
+    return createInitialised(new (std::nothrow) Image(), [&](Image& made) { return made.initWithFile(file); });
 }
 
 Image* Image::createBlank(int width, int height, Color4B fill) {

@@ -50,9 +50,7 @@ Node::~Node() {
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
 }
 
-Node* Node::create() {
-    return createInitialised(new (std::nothrow) Node());
-}
+Node* Node::create() { return createInitialised(new (std::nothrow) Node()); }
 
 bool Node::init() { return true; }
 
@@ -90,17 +88,35 @@ void Node::setScale(float scaleX, float scaleY) {
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; markTransformDirty(); }
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; markTransformDirty(); }
+void Node::setScaleX(float scaleX) {
+    scaleX_ = scaleX;
+    markTransformDirty();
+}
+void Node::setScaleY(float scaleY) {
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
 
 void Node::setRotation(float degrees) {
     rotationX_ = rotationY_ = degrees;
     markTransformDirty();
 }
-void Node::setRotationSkewX(float degrees) { rotationX_ = degrees; markTransformDirty(); }
-void Node::setRotationSkewY(float degrees) { rotationY_ = degrees; markTransformDirty(); }
-void Node::setSkewX(float degrees) { skewX_ = degrees; markTransformDirty(); }
-void Node::setSkewY(float degrees) { skewY_ = degrees; markTransformDirty(); }
+void Node::setRotationSkewX(float degrees) {
+    rotationX_ = degrees;
+    markTransformDirty();
+}
+void Node::setRotationSkewY(float degrees) {
+    rotationY_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    markTransformDirty();
+}
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
@@ -134,8 +150,12 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const { return convertToNodeSpace(worldPoint) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const { return convertToWorldSpace(nodePoint + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});

@@ -77,9 +77,7 @@ KeyFrame* Timeline::getFrameAt(int index) const {
     return nullptr;
 }
 
-KeyFrame* Timeline::eventAt(int frame) const {
-    return property_ == FrameProperty::Event ? getFrameAt(frame) : nullptr;
-}
+KeyFrame* Timeline::eventAt(int frame) const { return property_ == FrameProperty::Event ? getFrameAt(frame) : nullptr; }
 
 void Timeline::apply(int frame, bool force) {
     if (!node_ || frames_.empty() || property_ == FrameProperty::Event) return;
