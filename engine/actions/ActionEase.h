@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -21,18 +22,17 @@ float applyEase(EaseType type, float t, float parameter);
 class ActionEase : public ActionInterval {
 public:
     static ActionEase* create(ActionInterval* inner, EaseType type, float parameter = 0);
-    ~ActionEase() override;
     ActionEase* clone() const override;
     // In and out curves swap; in-out stays; the inner action is reversed.
     ActionEase* reverse() const override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    ActionInterval* getInnerAction() const { return inner_; }
+    ActionInterval* getInnerAction() const { return inner_.get(); }
     EaseType getType() const { return type_; }
 
 private:
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
     EaseType type_ = EaseType::In;
     float parameter_ = 0;
 };

@@ -79,11 +79,10 @@ std::vector<ViewInput> GLView::pollInput() {
 }
 
 NullView* NullView::create(Size frameSize) {
-    auto* v = new (std::nothrow) NullView();
-    if (!v) return nullptr;
-    v->setFrameSize(frameSize);
-    v->autorelease();
-    return v;
+    return createInitialised(new (std::nothrow) NullView(), [&](NullView& made) {
+        made.setFrameSize(frameSize);
+        return true;
+    });
 }
 
 } // namespace engine

@@ -31,16 +31,13 @@ bool hasExtension(const char* list, const char* name) {
 } // namespace
 
 HeadlessView* HeadlessView::create(Size frameSize) {
-    auto* view = new (std::nothrow) HeadlessView();
-    if (!view) return nullptr;
-    if (!view->initContext() ||
-        !view->createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height))) {
-        view->release();
-        return nullptr;
-    }
-    view->GLView::setFrameSize(frameSize);
-    view->autorelease();
-    return view;
+    return createInitialised(new (std::nothrow) HeadlessView(), [&](HeadlessView& made) {
+        if (!made.initContext() ||
+            !made.createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)))
+            return false;
+        made.GLView::setFrameSize(frameSize);
+        return true;
+    });
 }
 
 bool HeadlessView::initContext() {

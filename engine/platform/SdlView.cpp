@@ -17,14 +17,8 @@ constexpr const char* kTag = "view";
 } // namespace
 
 SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
-    auto* view = new (std::nothrow) SdlView();
-    if (!view) return nullptr;
-    if (!view->init(frameSize, title, attributes)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitialised(new (std::nothrow) SdlView(),
+                             [&](SdlView& made) { return made.init(frameSize, title, attributes); });
 }
 
 bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
