@@ -11,10 +11,6 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return autoreleased(new (std::nothrow) EventListenerTouchOneByOne());
 }
 
-EventListenerTouchOneByOne::~EventListenerTouchOneByOne() {
-    for (Touch* t : claimed_) t->release();
-}
-
 EventListenerKeyboard* EventListenerKeyboard::create() {
     return autoreleased(new (std::nothrow) EventListenerKeyboard());
 }
