@@ -202,7 +202,7 @@ public:
     bool removeComponent(std::string_view name);
     bool removeComponent(Component* component);
     void removeAllComponents();
-    const std::vector<Component*>& getComponents() const { return components_; }
+    const std::vector<RefPtr<Component>>& getComponents() const { return components_; }
 
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -247,7 +247,7 @@ protected:
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
 
-    std::vector<Component*> components_;
+    std::vector<RefPtr<Component>> components_;
 
 private:
     void insertChild(Node* child, int localZOrder);
