@@ -64,18 +64,12 @@ EaseType reversed(EaseType type) {
 
 ActionEase* ActionEase::create(ActionInterval* inner, EaseType type, float parameter) {
     if (!inner) return nullptr;
-    auto* a = new (std::nothrow) ActionEase();
-    a->inner_ = inner;
-    inner->retain();
-    a->type_ = type;
-    a->parameter_ = parameter != 0 ? parameter : defaultParameter(type);
-    a->initWithDuration(inner->getDuration());
-    a->autorelease();
-    return a;
-}
-
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
+    return createInitialised(new (std::nothrow) ActionEase(), [&](ActionEase& made) {
+        made.inner_ = inner;
+        made.type_ = type;
+        made.parameter_ = parameter != 0 ? parameter : defaultParameter(type);
+        return made.initWithDuration(inner->getDuration());
+    });
 }
 
 ActionEase* ActionEase::clone() const { return create(inner_->clone(), type_, parameter_); }

@@ -26,9 +26,10 @@ void ToggleVisibility::update(float) {
 }
 
 Place* Place::create(Vec2 position) {
-    auto* a = new (std::nothrow) Place();
-    a->position_ = position;
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) Place(), [&](Place& made) {
+        made.position_ = position;
+        return true;
+    });
 }
 Place* Place::clone() const { return create(position_); }
 void Place::update(float) {
@@ -36,9 +37,10 @@ void Place::update(float) {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new (std::nothrow) RemoveSelf();
-    a->cleanup_ = cleanup;
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) RemoveSelf(), [&](RemoveSelf& made) {
+        made.cleanup_ = cleanup;
+        return true;
+    });
 }
 RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
 void RemoveSelf::update(float) {
@@ -46,9 +48,10 @@ void RemoveSelf::update(float) {
 }
 
 CallFunc* CallFunc::create(std::function<void()> function) {
-    auto* a = new (std::nothrow) CallFunc();
-    a->function_ = std::move(function);
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) CallFunc(), [&](CallFunc& made) {
+        made.function_ = std::move(function);
+        return true;
+    });
 }
 CallFunc* CallFunc::clone() const { return create(function_); }
 void CallFunc::update(float) {
@@ -59,9 +62,10 @@ void CallFunc::update(float) {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
-    auto* a = new (std::nothrow) CallFuncN();
-    a->function_ = std::move(function);
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) CallFuncN(), [&](CallFuncN& made) {
+        made.function_ = std::move(function);
+        return true;
+    });
 }
 CallFuncN* CallFuncN::clone() const { return create(function_); }
 void CallFuncN::update(float) {

@@ -7,6 +7,7 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -14,31 +15,29 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     auto [it, inserted] = entries_.try_emplace(target);
     if (inserted) {
         it->second.paused = paused;
-        order_.push_back(target);
-        target->retain(); // a node with running actions stays alive until they end or are stopped
+        order_.emplace_back(target);
     }
-    action->retain();
     Entry& entry = it->second;
     if (updating_) entry.firstAddedDuringUpdate = std::min(entry.firstAddedDuringUpdate, entry.actions.size());
-    entry.actions.push_back(action);
+    entry.actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
-void ActionManager::retire(Action* action) {
+void ActionManager::retire(RefPtr<Action> action) {
     action->stop();
-    if (updating_) retired_.push_back(action);
-    else action->release();
+    if (updating_) retired_.push_back(std::move(action));
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Node*> targets = order_;
+    std::vector<Node*> targets;
+    for (const RefPtr<Node>& t : order_) targets.push_back(t.get());
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = entries_.find(target);
     if (it == entries_.end()) return;
-    for (Action*& a : it->second.actions)
+    for (RefPtr<Action>& a : it->second.actions)
         if (a) retire(std::exchange(a, nullptr));
     sweepTarget(target);
 }
@@ -48,7 +47,7 @@ void ActionManager::removeAction(Action* action) {
     Node* target = action->getOriginalTarget();
     auto it = entries_.find(target);
     if (it == entries_.end()) return;
-    for (Action*& a : it->second.actions)
+    for (RefPtr<Action>& a : it->second.actions)
         if (a == action) {
             retire(std::exchange(a, nullptr));
             break;
@@ -59,7 +58,7 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
     auto it = entries_.find(target);
     if (it == entries_.end()) return;
-    for (Action*& a : it->second.actions)
+    for (RefPtr<Action>& a : it->second.actions)
         if (a && a->getTag() == tag) {
             retire(std::exchange(a, nullptr));
             break;
@@ -70,7 +69,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     auto it = entries_.find(target);
     if (it == entries_.end()) return;
-    for (Action*& a : it->second.actions)
+    for (RefPtr<Action>& a : it->second.actions)
         if (a && a->getTag() == tag) retire(std::exchange(a, nullptr));
     sweepTarget(target);
 }
@@ -78,15 +77,16 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = entries_.find(target);
     if (it == entries_.end()) return nullptr;
-    for (Action* a : it->second.actions)
-        if (a && a->getTag() == tag) return a;
+    for (const RefPtr<Action>& a : it->second.actions)
+        if (a && a->getTag() == tag) return a.get();
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     auto it = entries_.find(target);
     if (it == entries_.end()) return 0;
-    return std::count_if(it->second.actions.begin(), it->second.actions.end(), [](Action* a) { return a != nullptr; });
+    return std::count_if(it->second.actions.begin(), it->second.actions.end(),
+                         [](const RefPtr<Action>& a) { return a != nullptr; });
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
@@ -110,8 +110,9 @@ void ActionManager::sweepTarget(Node* target) {
     std::erase(it->second.actions, nullptr);
     if (it->second.actions.empty()) {
         entries_.erase(it);
-        std::erase(order_, target);
-        target->release();
+        auto place = std::find(order_.begin(), order_.end(), target);
+        RefPtr<Node> finished = std::move(*place); // let go of once the lists are consistent: it may destroy the node
+        order_.erase(place);
     }
 }
 
@@ -120,52 +121,49 @@ void ActionManager::update(float dt) {
     // Targets added during this update are not stepped until the next one.
     std::size_t targetCount = order_.size();
     for (std::size_t ti = 0; ti < targetCount && ti < order_.size(); ++ti) {
-        auto it = entries_.find(order_[ti]);
+        auto it = entries_.find(order_[ti].get());
         if (it == entries_.end() || it->second.paused) continue;
         // No entry is erased while updating, and references into the map survive insertions.
         Entry& entry = it->second;
         // Actions added during this update (by a callback of an earlier target) wait for the next one too.
         std::size_t actionCount = std::min(entry.actions.size(), entry.firstAddedDuringUpdate);
         for (std::size_t ai = 0; ai < actionCount && ai < entry.actions.size(); ++ai) {
-            Action* action = entry.actions[ai];
+            // Alive through its step, whose callbacks may remove it.
+            RefPtr<Action> action = entry.actions[ai];
             if (!action) continue;
-            action->retain();
             action->step(dt);
             // Index again: a callback may have added actions (growing the list) or removed this one.
-            if (ai < entry.actions.size() && entry.actions[ai] == action && action->isDone()) {
-                entry.actions[ai] = nullptr;
-                retire(action);
-            }
-            action->release();
+            if (ai < entry.actions.size() && entry.actions[ai] == action && action->isDone())
+                retire(std::exchange(entry.actions[ai], nullptr));
             if (entry.paused) break;
         }
     }
     updating_ = false;
-    std::vector<Action*> retired;
+    std::vector<RefPtr<Action>> retired;
     retired.swap(retired_);
-    for (Action* a : retired) a->release();
+    retired.clear();
     sweepAll();
 }
 
 void ActionManager::sweepAll() {
-    std::vector<Node*> finished;
+    std::vector<RefPtr<Node>> finished;
     std::size_t kept = 0;
-    for (Node* target : order_) {
-        auto it = entries_.find(target);
+    for (RefPtr<Node>& target : order_) {
+        auto it = entries_.find(target.get());
         if (it == entries_.end()) continue;
         Entry& entry = it->second;
         entry.firstAddedDuringUpdate = static_cast<std::size_t>(-1);
         std::erase(entry.actions, nullptr);
         if (entry.actions.empty()) {
             entries_.erase(it);
-            finished.push_back(target);
+            finished.push_back(std::move(target));
         } else {
-            order_[kept++] = target;
+            order_[kept++] = std::move(target);
         }
     }
     order_.resize(kept);
     // Letting go of a target may destroy it; do that once the lists are consistent.
-    for (Node* target : finished) target->release();
+    finished.clear();
 }
 
 } // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/base/RefPtr.h"
+
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +14,7 @@ class Node;
 // removals are marked and swept afterwards; additions run from the next frame on.
 class ActionManager {
 public:
+    ActionManager(); // out of line, with the destructor: the held actions and nodes are complete there
     ~ActionManager();
 
     void addAction(Action* action, Node* target, bool paused);
@@ -31,20 +34,21 @@ public:
 
 private:
     struct Entry {
-        std::vector<Action*> actions; // each retained
+        std::vector<RefPtr<Action>> actions; // a slot is null from its removal until the sweep
         bool paused = false;
         // Actions from this index on were added during the current update and wait for the next one.
         std::size_t firstAddedDuringUpdate = static_cast<std::size_t>(-1);
     };
-    void retire(Action* action); // stop and release once it is off every list
+    void retire(RefPtr<Action> action); // stop it, and let go of it once the update is over
     void sweepTarget(Node* target);
     void sweepAll(); // after an update: drop finished actions and targets left without any
 
-    // Targets in the order they got their first action, so updates run in a stable order.
-    std::vector<Node*> order_;
+    // Targets in the order they got their first action, so updates run in a stable order. A node with running
+    // actions stays alive until they end or are stopped.
+    std::vector<RefPtr<Node>> order_;
     std::unordered_map<const Node*, Entry> entries_;
     bool updating_ = false;
-    std::vector<Action*> retired_;
+    std::vector<RefPtr<Action>> retired_;
 };
 
 } // namespace engine

@@ -13,11 +13,7 @@ namespace engine {
 
 // --- Animation ------------------------------------------------------------------------------------------------
 
-Animation* Animation::create() {
-    auto* animation = new (std::nothrow) Animation();
-    if (animation) animation->autorelease();
-    return animation;
-}
+Animation* Animation::create() { return autoreleased(new (std::nothrow) Animation()); }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
@@ -76,17 +72,16 @@ Animate* Animate::create(Animation* animation) {
         log::error("animation", "Animate without an animation");
         return nullptr;
     }
-    auto* action = new (std::nothrow) Animate();
-    if (!action) return nullptr;
-    action->animation_ = animation;
-    action->initWithDuration(animation->getDuration() * static_cast<float>(std::max(1u, animation->getLoops())));
-    float total = animation->getTotalDelayUnits(), at = 0;
-    for (const AnimationFrame& f : animation->getFrames()) {
-        action->splitTimes_.push_back(total > 0 ? at / total : 0);
-        at += f.delayUnits;
-    }
-    action->autorelease();
-    return action;
+    return createInitialised(new (std::nothrow) Animate(), [animation](Animate& made) {
+        made.animation_ = animation;
+        float total = animation->getTotalDelayUnits(), at = 0;
+        for (const AnimationFrame& f : animation->getFrames()) {
+            made.splitTimes_.push_back(total > 0 ? at / total : 0);
+            at += f.delayUnits;
+        }
+        return made.initWithDuration(animation->getDuration() *
+                                     static_cast<float>(std::max(1u, animation->getLoops())));
+    });
 }
 
 Animate* Animate::clone() const { return create(animation_->clone()); }

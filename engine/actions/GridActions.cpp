@@ -50,12 +50,11 @@ void GridAction::detach() {
 // --- Liquid --------------------------------------------------------------------------------------------------
 
 Liquid* Liquid::create(float duration, GridSize gridSize, unsigned waves, float amplitude) {
-    auto* a = new (std::nothrow) Liquid();
-    if (!a) return nullptr;
-    a->initWithSize(duration, gridSize);
-    a->waves_ = waves;
-    a->amplitude_ = amplitude;
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) Liquid(), [&](Liquid& made) {
+        made.waves_ = waves;
+        made.amplitude_ = amplitude;
+        return made.initWithSize(duration, gridSize);
+    });
 }
 
 Liquid* Liquid::clone() const {
@@ -84,10 +83,8 @@ void Liquid::update(float t) {
 // --- PageTurn3D ----------------------------------------------------------------------------------------------
 
 PageTurn3D* PageTurn3D::create(float duration, GridSize gridSize) {
-    auto* a = new (std::nothrow) PageTurn3D();
-    if (!a) return nullptr;
-    a->initWithSize(duration, gridSize);
-    return autoreleased(a);
+    return createInitialised(new (std::nothrow) PageTurn3D(),
+                             [&](PageTurn3D& made) { return made.initWithSize(duration, gridSize); });
 }
 
 PageTurn3D* PageTurn3D::clone() const { return create(duration_, gridSize_); }

@@ -56,7 +56,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                            std::function<void(EventCustom*)> callback) {
+                                                             std::function<void(EventCustom*)> callback) {
     auto* l = EventListenerCustom::create(eventName, std::move(callback));
     addEventListenerWithFixedPriority(l, 1);
     return l;
@@ -71,7 +71,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     for (EventListener* l : listeners_)
-        if (l->kind_ == EventListener::Kind::Custom && static_cast<EventListenerCustom*>(l)->getEventName() == eventName)
+        if (l->kind_ == EventListener::Kind::Custom &&
+            static_cast<EventListenerCustom*>(l)->getEventName() == eventName)
             l->registered_ = false;
     if (!dispatching_) sweep();
 }
@@ -126,7 +127,8 @@ void EventDispatcher::sweep() {
     for (EventListener* l : dropped) l->release();
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kind kind, const std::string* customName) {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Kind kind,
+                                                                     const std::string* customName) {
     std::vector<EventListener*> negative, graph, positive;
     for (EventListener* l : listeners_) {
         if (l->kind_ != kind || !l->registered_) continue;
@@ -155,12 +157,11 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Kin
             return a->order_ > b->order_; // the later listener of the same node first
         });
     }
-    std::vector<EventListener*> all;
+    std::vector<RefPtr<EventListener>> all;
     all.reserve(negative.size() + graph.size() + positive.size());
     all.insert(all.end(), negative.begin(), negative.end());
     all.insert(all.end(), graph.begin(), graph.end());
     all.insert(all.end(), positive.begin(), positive.end());
-    for (EventListener* l : all) l->retain();
     return all;
 }
 
@@ -168,12 +169,7 @@ void EventDispatcher::dropClaims(const EventTouch& event) {
     for (EventListener* base : listeners_) {
         if (base->kind_ != EventListener::Kind::TouchOneByOne) continue;
         auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-        for (Touch* touch : event.getTouches()) {
-            auto it = std::find(l->claimed_.begin(), l->claimed_.end(), touch);
-            if (it == l->claimed_.end()) continue;
-            l->claimed_.erase(it);
-            touch->release();
-        }
+        for (Touch* touch : event.getTouches()) std::erase(l->claimed_, touch);
     }
 }
 
@@ -185,11 +181,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
         return;
     }
     ++dispatching_;
-    std::vector<EventListener*> listeners = orderedListeners(EventListener::Kind::TouchOneByOne, nullptr);
+    std::vector<RefPtr<EventListener>> listeners = orderedListeners(EventListener::Kind::TouchOneByOne, nullptr);
     for (Touch* touch : event.getTouches()) {
-        touch->retain();
-        for (EventListener* base : listeners) {
-            auto* l = static_cast<EventListenerTouchOneByOne*>(base);
+        RefPtr<Touch> held = touch; // alive through the callbacks, which may end the finger's record
+        for (const RefPtr<EventListener>& base : listeners) {
+            auto* l = static_cast<EventListenerTouchOneByOne*>(base.get());
             event.setCurrentTarget(l->node_);
             auto claimed = std::find(l->claimed_.begin(), l->claimed_.end(), touch);
             bool isClaimed = claimed != l->claimed_.end();
@@ -197,10 +193,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
             switch (event.getPhase()) {
             case EventTouch::Phase::Began:
                 if (deliverable(l) && l->onTouchBegan && l->onTouchBegan(touch, &event)) {
-                    if (l->registered_) {
-                        touch->retain();
-                        l->claimed_.push_back(touch);
-                    }
+                    if (l->registered_) l->claimed_.emplace_back(touch);
                     consumed = l->swallow_;
                 }
                 break;
@@ -221,16 +214,14 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
                         if (!ended && l->onTouchCancelled) l->onTouchCancelled(touch, &event);
                     }
                     consumed = l->swallow_;
-                    touch->release();
                 }
                 break;
             }
             if (consumed || event.isStopped()) break;
         }
-        touch->release();
         if (event.isStopped()) break;
     }
-    for (EventListener* l : listeners) l->release();
+    listeners.clear();
     if (--dispatching_ == 0) sweep();
 }
 
@@ -249,8 +240,9 @@ void EventDispatcher::dispatchEvent(Event& event) {
     case Event::Type::Touch: break;
     }
     ++dispatching_;
-    std::vector<EventListener*> listeners = orderedListeners(kind, name);
-    for (EventListener* l : listeners) {
+    std::vector<RefPtr<EventListener>> listeners = orderedListeners(kind, name);
+    for (const RefPtr<EventListener>& held : listeners) {
+        EventListener* l = held.get();
         if (!deliverable(l)) continue;
         event.setCurrentTarget(l->node_);
         switch (kind) {
@@ -275,7 +267,7 @@ void EventDispatcher::dispatchEvent(Event& event) {
         }
         if (event.isStopped()) break;
     }
-    for (EventListener* l : listeners) l->release();
+    listeners.clear();
     if (--dispatching_ == 0) sweep();
 }
 

@@ -30,7 +30,8 @@ public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Priority 0 is reserved for scene-graph listeners and is refused.
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
-    EventListenerCustom* addCustomEventListener(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback);
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
@@ -52,16 +53,16 @@ public:
     void setSceneGraph(SceneGraphQueries queries) { sceneGraph_ = std::move(queries); }
 
 private:
-    // Listeners that may receive `kind` events, in delivery order, each retained by the caller.
-    std::vector<EventListener*> orderedListeners(EventListener::Kind kind, const std::string* customName);
+    // Listeners that may receive `kind` events, in delivery order, held for the length of a dispatch.
+    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Kind kind, const std::string* customName);
     void sweep();
     // Forgets the touches of an ended or cancelled event in every listener that claimed them, calling nothing.
     void dropClaims(const EventTouch& event);
     bool deliverable(const EventListener* l) const { return l->registered_ && l->enabled_ && !l->paused_; }
     void registerListener(EventListener* listener);
 
-    // Retained by hand while registered, not RefPtrs: walked and sorted for every event; registerListener and sweep
-    // are the only places that retain and release.
+    // Retained by hand while registered, not RefPtrs: walked and sorted for every event; registerListener, sweep and
+    // the destructor are the only places that retain and release.
     std::vector<EventListener*> listeners_;
     bool isInSubtree(const Node* node, const Node* root) const;
 

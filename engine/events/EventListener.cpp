@@ -11,13 +11,12 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return autoreleased(new (std::nothrow) EventListenerTouchOneByOne());
 }
 
-EventListenerTouchOneByOne::~EventListenerTouchOneByOne() {
-    for (Touch* t : claimed_) t->release();
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return autoreleased(new (std::nothrow) EventListenerKeyboard());
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new (std::nothrow) EventListenerKeyboard()); }
-
-EventListenerAcceleration* EventListenerAcceleration::create(std::function<void(const Acceleration&, Event*)> callback) {
+EventListenerAcceleration*
+EventListenerAcceleration::create(std::function<void(const Acceleration&, Event*)> callback) {
     auto* l = autoreleased(new (std::nothrow) EventListenerAcceleration());
     if (l) l->onAcceleration = std::move(callback);
     return l;

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/events/Event.h"
+#include "engine/events/Touch.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,14 +50,13 @@ public:
     // A swallowing listener that claims a touch keeps it from the listeners behind it.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
-    const std::vector<Touch*>& getClaimedTouches() const { return claimed_; }
+    const std::vector<RefPtr<Touch>>& getClaimedTouches() const { return claimed_; }
 
 private:
     friend class EventDispatcher;
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
-    ~EventListenerTouchOneByOne() override;
     bool swallow_ = false;
-    std::vector<Touch*> claimed_;
+    std::vector<RefPtr<Touch>> claimed_;
 };
 
 class EventListenerKeyboard : public EventListener {

@@ -54,8 +54,7 @@ void GLView::updateDesignResolution() {
 }
 
 Size GLView::getVisibleSize() const {
-    if (policy_ == ResolutionPolicy::NoBorder)
-        return {frameSize_.width / scaleX_, frameSize_.height / scaleY_};
+    if (policy_ == ResolutionPolicy::NoBorder) return {frameSize_.width / scaleX_, frameSize_.height / scaleY_};
     return designSize_;
 }
 
@@ -80,11 +79,10 @@ std::vector<ViewInput> GLView::pollInput() {
 }
 
 NullView* NullView::create(Size frameSize) {
-    auto* v = new (std::nothrow) NullView();
-    if (!v) return nullptr;
-    v->setFrameSize(frameSize);
-    v->autorelease();
-    return v;
+    return createInitialised(new (std::nothrow) NullView(), [&](NullView& made) {
+        made.setFrameSize(frameSize);
+        return true;
+    });
 }
 
 } // namespace engine

@@ -31,16 +31,13 @@ bool hasExtension(const char* list, const char* name) {
 } // namespace
 
 HeadlessView* HeadlessView::create(Size frameSize) {
-    auto* view = new (std::nothrow) HeadlessView();
-    if (!view) return nullptr;
-    if (!view->initContext() ||
-        !view->createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height))) {
-        view->release();
-        return nullptr;
-    }
-    view->GLView::setFrameSize(frameSize);
-    view->autorelease();
-    return view;
+    return createInitialised(new (std::nothrow) HeadlessView(), [&](HeadlessView& made) {
+        if (!made.initContext() ||
+            !made.createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)))
+            return false;
+        made.GLView::setFrameSize(frameSize);
+        return true;
+    });
 }
 
 bool HeadlessView::initContext() {
@@ -67,8 +64,18 @@ bool HeadlessView::initContext() {
         log::error(kTag, "EGL cannot bind the OpenGL ES API");
         return false;
     }
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_DONT_CARE,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       EGL_DONT_CARE,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -159,8 +166,8 @@ void HeadlessView::destroyFramebuffer() {
 HeadlessView::~HeadlessView() {
     if (display_ == EGL_NO_DISPLAY) return;
     if (context_ != EGL_NO_CONTEXT) {
-        bool current = eglGetCurrentContext() == context_ ||
-                       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+        bool current =
+            eglGetCurrentContext() == context_ || eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
         if (current) destroyFramebuffer();
         glcontext::end(contextId_);
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -174,8 +181,7 @@ HeadlessView::~HeadlessView() {
 }
 
 void HeadlessView::makeCurrent() {
-    if (eglGetCurrentContext() != context_ &&
-        !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+    if (eglGetCurrentContext() != context_ && !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
         reportDrawingFailure("the headless OpenGL ES context cannot be made current (EGL error " +
                              std::to_string(eglGetError()) + ")");
         return;

@@ -17,14 +17,8 @@ constexpr const char* kTag = "view";
 } // namespace
 
 SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
-    auto* view = new (std::nothrow) SdlView();
-    if (!view) return nullptr;
-    if (!view->init(frameSize, title, attributes)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return createInitialised(new (std::nothrow) SdlView(),
+                             [&](SdlView& made) { return made.init(frameSize, title, attributes); });
 }
 
 bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
@@ -215,8 +209,11 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
             input.push_back(back);
             break;
         }
-        bool* held = key == SDLK_LEFT ? &left_ : key == SDLK_RIGHT ? &right_ : key == SDLK_UP ? &up_
-                                       : key == SDLK_DOWN ? &down_ : nullptr;
+        bool* held = key == SDLK_LEFT    ? &left_
+                     : key == SDLK_RIGHT ? &right_
+                     : key == SDLK_UP    ? &up_
+                     : key == SDLK_DOWN  ? &down_
+                                         : nullptr;
         if (!held || *held == pressed) break;
         *held = pressed;
         pushTilt(input);

@@ -24,32 +24,26 @@ std::string lowerExtension(const std::string& path) {
 }
 } // namespace
 
-Image* Image::create() {
-    auto* image = new (std::nothrow) Image();
-    if (image) image->autorelease();
-    return image;
-}
+Image* Image::create() { return autoreleased(new (std::nothrow) Image()); }
 
 Image* Image::createWithFile(const std::string& file) {
-    return createInitialised(new (std::nothrow) Image(),
-                             [&](Image& made) { return made.initWithFile(file); });
+    return createInitialised(new (std::nothrow) Image(), [&](Image& made) { return made.initWithFile(file); });
 }
 
 Image* Image::createBlank(int width, int height, Color4B fill) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto* image = new (std::nothrow) Image();
-    if (!image) return nullptr;
-    image->width_ = width;
-    image->height_ = height;
-    image->pixels_.resize(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t i = 0; i < image->pixels_.size(); i += 4) {
-        image->pixels_[i] = fill.r;
-        image->pixels_[i + 1] = fill.g;
-        image->pixels_[i + 2] = fill.b;
-        image->pixels_[i + 3] = fill.a;
-    }
-    image->autorelease();
-    return image;
+    return createInitialised(new (std::nothrow) Image(), [&](Image& made) {
+        made.width_ = width;
+        made.height_ = height;
+        made.pixels_.resize(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < made.pixels_.size(); i += 4) {
+            made.pixels_[i] = fill.r;
+            made.pixels_[i + 1] = fill.g;
+            made.pixels_[i + 2] = fill.b;
+            made.pixels_[i + 3] = fill.a;
+        }
+        return true;
+    });
 }
 
 bool Image::initWithFile(const std::string& file) {

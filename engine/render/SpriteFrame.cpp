@@ -15,15 +15,14 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
 }
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    if (!frame) return nullptr;
-    frame->texture_ = texture;
-    frame->rect_ = rect;
-    frame->rotated_ = rotated;
-    frame->offset_ = offset;
-    frame->originalSize_ = originalSize;
-    frame->autorelease();
-    return frame;
+    return createInitialised(new (std::nothrow) SpriteFrame(), [&](SpriteFrame& made) {
+        made.texture_ = texture;
+        made.rect_ = rect;
+        made.rotated_ = rotated;
+        made.offset_ = offset;
+        made.originalSize_ = originalSize;
+        return true;
+    });
 }
 
 SpriteFrame* SpriteFrame::clone() const { return create(texture_.get(), rect_, rotated_, offset_, originalSize_); }

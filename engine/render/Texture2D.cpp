@@ -30,13 +30,12 @@ Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
         log::error(kTag, "not a readable PNG/JPEG picture: " + fullPath);
         return nullptr;
     }
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return nullptr;
-    texture->path_ = fullPath;
-    texture->pixelsWide_ = size->width;
-    texture->pixelsHigh_ = size->height;
-    texture->autorelease();
-    return texture;
+    return createInitialised(new (std::nothrow) Texture2D(), [&](Texture2D& made) {
+        made.path_ = fullPath;
+        made.pixelsWide_ = size->width;
+        made.pixelsHigh_ = size->height;
+        return true;
+    });
 }
 
 Texture2D* Texture2D::createWithImage(Image* image) {
@@ -44,13 +43,12 @@ Texture2D* Texture2D::createWithImage(Image* image) {
         log::error(kTag, "texture from an empty picture");
         return nullptr;
     }
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return nullptr;
-    texture->image_ = image;
-    texture->pixelsWide_ = image->getWidth();
-    texture->pixelsHigh_ = image->getHeight();
-    texture->autorelease();
-    return texture;
+    return createInitialised(new (std::nothrow) Texture2D(), [&](Texture2D& made) {
+        made.image_ = image;
+        made.pixelsWide_ = image->getWidth();
+        made.pixelsHigh_ = image->getHeight();
+        return true;
+    });
 }
 
 Texture2D* Texture2D::createWithData(const std::uint8_t* rgba, int pixelsWide, int pixelsHigh, bool isPremultiplied) {
@@ -58,29 +56,27 @@ Texture2D* Texture2D::createWithData(const std::uint8_t* rgba, int pixelsWide, i
         log::error(kTag, "texture from raw data without pixels");
         return nullptr;
     }
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return nullptr;
-    texture->raw_.assign(rgba, rgba + static_cast<std::size_t>(pixelsWide) * pixelsHigh * 4);
-    texture->pixelsWide_ = pixelsWide;
-    texture->pixelsHigh_ = pixelsHigh;
-    texture->premultiplied_ = isPremultiplied;
-    texture->rawPremultiplied_ = isPremultiplied;
-    texture->autorelease();
-    return texture;
+    return createInitialised(new (std::nothrow) Texture2D(), [&](Texture2D& made) {
+        made.raw_.assign(rgba, rgba + static_cast<std::size_t>(pixelsWide) * pixelsHigh * 4);
+        made.pixelsWide_ = pixelsWide;
+        made.pixelsHigh_ = pixelsHigh;
+        made.premultiplied_ = isPremultiplied;
+        made.rawPremultiplied_ = isPremultiplied;
+        return true;
+    });
 }
 
 Texture2D* Texture2D::createWithGLName(GLuint name, int pixelsWide, int pixelsHigh, bool isPremultiplied,
                                        bool ownsName) {
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return nullptr;
-    texture->name_ = name;
-    texture->context_ = glcontext::current();
-    texture->pixelsWide_ = pixelsWide;
-    texture->pixelsHigh_ = pixelsHigh;
-    texture->premultiplied_ = isPremultiplied;
-    texture->ownsName_ = ownsName;
-    texture->autorelease();
-    return texture;
+    return createInitialised(new (std::nothrow) Texture2D(), [&](Texture2D& made) {
+        made.name_ = name;
+        made.context_ = glcontext::current();
+        made.pixelsWide_ = pixelsWide;
+        made.pixelsHigh_ = pixelsHigh;
+        made.premultiplied_ = isPremultiplied;
+        made.ownsName_ = ownsName;
+        return true;
+    });
 }
 
 Texture2D::~Texture2D() { releaseGLName(); }

@@ -26,6 +26,11 @@ void forEachHeld(const std::vector<T*>& items, F&& call) {
     std::vector<RefPtr<T>> held(items.begin(), items.end());
     for (const RefPtr<T>& item : held) call(item.get());
 }
+template <class T, class F>
+void forEachHeld(const std::vector<RefPtr<T>>& items, F&& call) {
+    std::vector<RefPtr<T>> held = items;
+    for (const RefPtr<T>& item : held) call(item.get());
+}
 } // namespace
 
 Node::Node() = default;
@@ -38,21 +43,19 @@ Node::~Node() {
     children_.clear();
     // A component's detach notification may ask this node to remove other components (a component that carries
     // sub-components does); take the list out first so that finds nothing and the walk stays valid.
-    std::vector<Component*> components;
+    std::vector<RefPtr<Component>> components;
     components.swap(components_);
-    for (Component* c : components) {
+    for (RefPtr<Component>& c : components) {
         c->onRemove();
         c->setOwner(nullptr);
-        c->release();
+        c.reset();
     }
     userObject_.reset();
     if (Scheduler* scheduler = getScheduler()) scheduler->unscheduleAllForTarget(this);
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
 }
 
-Node* Node::create() {
-    return createInitialised(new (std::nothrow) Node());
-}
+Node* Node::create() { return createInitialised(new (std::nothrow) Node()); }
 
 bool Node::init() { return true; }
 
@@ -90,17 +93,35 @@ void Node::setScale(float scaleX, float scaleY) {
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; markTransformDirty(); }
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; markTransformDirty(); }
+void Node::setScaleX(float scaleX) {
+    scaleX_ = scaleX;
+    markTransformDirty();
+}
+void Node::setScaleY(float scaleY) {
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
 
 void Node::setRotation(float degrees) {
     rotationX_ = rotationY_ = degrees;
     markTransformDirty();
 }
-void Node::setRotationSkewX(float degrees) { rotationX_ = degrees; markTransformDirty(); }
-void Node::setRotationSkewY(float degrees) { rotationY_ = degrees; markTransformDirty(); }
-void Node::setSkewX(float degrees) { skewX_ = degrees; markTransformDirty(); }
-void Node::setSkewY(float degrees) { skewY_ = degrees; markTransformDirty(); }
+void Node::setRotationSkewX(float degrees) {
+    rotationX_ = degrees;
+    markTransformDirty();
+}
+void Node::setRotationSkewY(float degrees) {
+    rotationY_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    markTransformDirty();
+}
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    markTransformDirty();
+}
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorForPosition_ = ignore;
@@ -134,8 +155,12 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
-Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const { return convertToNodeSpace(worldPoint) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const { return convertToWorldSpace(nodePoint + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
@@ -479,9 +504,8 @@ void Node::resume() {
 bool Node::addComponent(Component* component) {
     if (!component || component->getOwner()) return false;
     if (getComponent(component->getName())) return false;
-    component->retain();
     component->setOwner(this);
-    components_.push_back(component);
+    components_.emplace_back(component);
     component->onAdd();
     if (running_) component->onEnter();
     scheduleUpdate();
@@ -489,27 +513,30 @@ bool Node::addComponent(Component* component) {
 }
 
 Component* Node::getComponent(std::string_view name) const {
-    for (Component* c : components_)
-        if (c->getName() == name) return c;
+    for (const RefPtr<Component>& c : components_)
+        if (c->getName() == name) return c.get();
     return nullptr;
 }
 
 bool Node::removeComponent(std::string_view name) { return removeComponent(getComponent(name)); }
 
 bool Node::removeComponent(Component* component) {
-    auto it = std::find(components_.begin(), components_.end(), component);
-    if (!component || it == components_.end()) return false;
+    auto held = [this, component] { return std::find(components_.begin(), components_.end(), component); };
+    if (!component || held() == components_.end()) return false;
+    // Alive through its own notifications, which may take it off this node themselves: then that removal is the one.
+    RefPtr<Component> removed = component;
     if (running_) component->onExit();
+    if (held() == components_.end()) return true;
     component->onRemove();
-    it = std::find(components_.begin(), components_.end(), component);
-    if (it != components_.end()) components_.erase(it);
+    auto it = held();
+    if (it == components_.end()) return true;
+    components_.erase(it);
     component->setOwner(nullptr);
-    component->release();
     return true;
 }
 
 void Node::removeAllComponents() {
-    while (!components_.empty()) removeComponent(components_.back());
+    while (!components_.empty()) removeComponent(components_.back().get());
 }
 
 } // namespace engine

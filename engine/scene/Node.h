@@ -48,7 +48,9 @@ public:
 
     virtual void setAnchorPoint(Vec2 anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
-    Vec2 getAnchorPointInPoints() const { return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+    }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
 
@@ -128,7 +130,10 @@ public:
     // Lookups take children in drawing order (local z, then arrival), so the first match does not depend on
     // whether a frame has been drawn. Depth-first search of the whole subtree (this node excluded).
     Node* findDescendantByName(std::string_view name) const;
-    template <class T> T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    template <class T>
+    T* getChildByName(std::string_view name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
 
     void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
@@ -197,7 +202,7 @@ public:
     bool removeComponent(std::string_view name);
     bool removeComponent(Component* component);
     void removeAllComponents();
-    const std::vector<Component*>& getComponents() const { return components_; }
+    const std::vector<RefPtr<Component>>& getComponents() const { return components_; }
 
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
@@ -242,7 +247,7 @@ protected:
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
 
-    std::vector<Component*> components_;
+    std::vector<RefPtr<Component>> components_;
 
 private:
     void insertChild(Node* child, int localZOrder);

@@ -9,11 +9,10 @@
 namespace engine::studio {
 
 AudioComponent* AudioComponent::create() {
-    auto* component = new (std::nothrow) AudioComponent();
-    if (!component) return nullptr;
-    component->setName(kDefaultName);
-    component->autorelease();
-    return component;
+    return createInitialised(new (std::nothrow) AudioComponent(), [&](AudioComponent& made) {
+        made.setName(kDefaultName);
+        return true;
+    });
 }
 
 void AudioComponent::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }

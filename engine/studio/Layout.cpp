@@ -9,12 +9,11 @@
 namespace engine::studio {
 
 LayoutComponent* LayoutComponent::create(const LayoutRules& rules) {
-    auto* component = new (std::nothrow) LayoutComponent();
-    if (!component) return nullptr;
-    component->setName(kComponentName);
-    component->rules_ = rules;
-    component->autorelease();
-    return component;
+    return createInitialised(new (std::nothrow) LayoutComponent(), [&](LayoutComponent& made) {
+        made.setName(kComponentName);
+        made.rules_ = rules;
+        return true;
+    });
 }
 
 LayoutComponent* LayoutComponent::of(const Node* node) {

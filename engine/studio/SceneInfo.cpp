@@ -8,12 +8,11 @@
 namespace engine::studio {
 
 SceneInfo* SceneInfo::create(std::string file) {
-    auto* info = new (std::nothrow) SceneInfo();
-    if (!info) return nullptr;
-    info->setName(kComponentName);
-    info->file_ = std::move(file);
-    info->autorelease();
-    return info;
+    return createInitialised(new (std::nothrow) SceneInfo(), [&](SceneInfo& made) {
+        made.setName(kComponentName);
+        made.file_ = std::move(file);
+        return true;
+    });
 }
 
 SceneInfo* SceneInfo::of(const Node* node) {

@@ -9,9 +9,7 @@
 namespace engine::studio {
 
 KeyFrame* KeyFrame::create(FrameProperty property, const FrameDesc& desc) {
-    auto* frame = new (std::nothrow) KeyFrame(property, desc);
-    if (frame) frame->autorelease();
-    return frame;
+    return autoreleased(new (std::nothrow) KeyFrame(property, desc));
 }
 
 float KeyFrame::ease(float t) const {
@@ -61,14 +59,13 @@ bool KeyFrame::isPlainRotation() const {
 }
 
 Timeline* Timeline::create(const TrackDesc& desc) {
-    auto* timeline = new (std::nothrow) Timeline();
-    if (!timeline) return nullptr;
-    timeline->nodeName_ = desc.node;
-    timeline->property_ = desc.property;
-    for (const FrameDesc& f : desc.frames)
-        if (KeyFrame* frame = KeyFrame::create(desc.property, f)) timeline->frames_.emplace_back(frame);
-    timeline->autorelease();
-    return timeline;
+    return createInitialised(new (std::nothrow) Timeline(), [&](Timeline& made) {
+        made.nodeName_ = desc.node;
+        made.property_ = desc.property;
+        for (const FrameDesc& f : desc.frames)
+            if (KeyFrame* frame = KeyFrame::create(desc.property, f)) made.frames_.emplace_back(frame);
+        return true;
+    });
 }
 
 KeyFrame* Timeline::getFrameAt(int index) const {
@@ -77,9 +74,7 @@ KeyFrame* Timeline::getFrameAt(int index) const {
     return nullptr;
 }
 
-KeyFrame* Timeline::eventAt(int frame) const {
-    return property_ == FrameProperty::Event ? getFrameAt(frame) : nullptr;
-}
+KeyFrame* Timeline::eventAt(int frame) const { return property_ == FrameProperty::Event ? getFrameAt(frame) : nullptr; }
 
 void Timeline::apply(int frame, bool force) {
     if (!node_ || frames_.empty() || property_ == FrameProperty::Event) return;

@@ -30,17 +30,16 @@ Node* findTimelineNode(Node* root, const std::string& name) {
 }
 
 TimelineAction* TimelineAction::create(const TimelineDesc& desc) {
-    auto* action = new (std::nothrow) TimelineAction();
-    if (!action) return nullptr;
-    action->desc_ = desc;
-    action->duration_ = desc.duration;
-    action->speed_ = desc.speed > 0 ? desc.speed : 1.0f;
-    action->endFrame_ = desc.duration;
-    for (const AnimationDesc& a : desc.animations) action->animations_.push_back({a.name, a.start, a.end});
-    for (const TrackDesc& t : desc.tracks)
-        if (Timeline* timeline = Timeline::create(t)) action->timelines_.emplace_back(timeline);
-    action->autorelease();
-    return action;
+    return createInitialised(new (std::nothrow) TimelineAction(), [&](TimelineAction& made) {
+        made.desc_ = desc;
+        made.duration_ = desc.duration;
+        made.speed_ = desc.speed > 0 ? desc.speed : 1.0f;
+        made.endFrame_ = desc.duration;
+        for (const AnimationDesc& a : desc.animations) made.animations_.push_back({a.name, a.start, a.end});
+        for (const TrackDesc& t : desc.tracks)
+            if (Timeline* timeline = Timeline::create(t)) made.timelines_.emplace_back(timeline);
+        return true;
+    });
 }
 
 TimelineAction* TimelineAction::clone() const {

@@ -5,6 +5,7 @@
 #include "systemfunction/DesktopSystemPlatform.h"
 #include "systemfunction/SystemPlatform.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 
@@ -66,10 +67,9 @@ protected:
         GameFixture::SetUp();
         pictures = temporaryFolder() + "Pictures";
         picture = Image::createBlank(16, 8, Color4B{200, 40, 10, 128});
-        picture->retain();
     }
     void TearDown() override {
-        picture->release();
+        picture.reset();
         SystemPlatform::use(nullptr);
         DesktopSystemPlatform::getInstance().setPicturesFolder("");
         GameFixture::TearDown();
@@ -83,7 +83,7 @@ protected:
     }
 
     std::string pictures;
-    Image* picture = nullptr;
+    RefPtr<Image> picture;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // textures only need their header here.
 #include "RenderTestSupport.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Sprite.h"
@@ -119,13 +120,12 @@ TEST_F(SheetLoading, RemovingFramesKeepsThoseStillInUse) {
     EXPECT_NE(cache.getSpriteFrameByName("turned.png"), nullptr);
 
     cache.addSpriteFrame(SpriteFrame::create(cache.getSpriteFrameByName("turned.png")->getTexture()), "whole");
-    Sprite* user = Sprite::createWithSpriteFrameName("whole");
-    user->retain();
+    RefPtr<Sprite> user = Sprite::createWithSpriteFrameName("whole");
     driver_->step();
     cache.removeUnusedSpriteFrames();
     EXPECT_NE(cache.getSpriteFrameByName("whole"), nullptr) << "a sprite shows it";
     EXPECT_EQ(cache.getSpriteFrameByName("turned.png"), nullptr);
-    user->release();
+    user.reset();
 
     // Frames of a sheet all gone: the sheet can be loaded again.
     cache.removeSpriteFramesFromFile("sheet.plist");

@@ -1,6 +1,7 @@
 // Textures and the texture cache, in logic-only runs (the null view: no GL) and with drawing.
 #include "RenderTestSupport.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 
@@ -71,8 +72,7 @@ TEST_F(LogicOnlyTextures, CacheSharesAndReleasesTextures) {
     EXPECT_EQ(cache.getTextureForKey("a.png"), a);
     cache.addImage("b.png");
 
-    Sprite* holder = Sprite::createWithTexture(a);
-    holder->retain();
+    RefPtr<Sprite> holder = Sprite::createWithTexture(a);
     driver_->step(); // the frame's pool lets go of what it held
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureCount(), 1u);
@@ -82,7 +82,7 @@ TEST_F(LogicOnlyTextures, CacheSharesAndReleasesTextures) {
     cache.removeTexture(a);
     EXPECT_EQ(cache.getTextureCount(), 0u);
     EXPECT_EQ(holder->getTexture(), a) << "the sprite still holds its texture";
-    holder->release();
+    holder.reset();
 
     Texture2D* generated = cache.addImage(makePicture(3, 2, [](int, int) { return kGreen; }), "generated");
     ASSERT_NE(generated, nullptr);

@@ -7,6 +7,8 @@
 #include "engine/scene/Component.h"
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -479,6 +481,60 @@ TEST_F(EngineTest, RemoveAllComponentsDetachesEveryOne) {
     EXPECT_TRUE(node->getComponents().empty());
     std::sort(journal.begin(), journal.end());
     EXPECT_EQ((std::vector<std::string>{"a:exit", "a:remove", "b:exit", "b:remove"}), journal);
+}
+
+// Takes itself off its node from one of its own detach notifications, as a one-shot behaviour does.
+class SelfRemovingComponent : public Component {
+public:
+    enum class From { Exit, Remove };
+    static SelfRemovingComponent* create(From from, std::vector<std::string>* journal) {
+        return createInitialised(new (std::nothrow) SelfRemovingComponent(), [&](SelfRemovingComponent& made) {
+            made.setName("one-shot");
+            made.from_ = from;
+            made.journal_ = journal;
+            return true;
+        });
+    }
+    void onExit() override { leave(From::Exit, "exit"); }
+    void onRemove() override { leave(From::Remove, "remove"); }
+
+private:
+    void leave(From when, const char* what) {
+        journal_->push_back(what);
+        if (when == from_ && !leaving_) {
+            leaving_ = true;
+            getOwner()->removeComponent(this);
+        }
+    }
+    From from_ = From::Exit;
+    bool leaving_ = false;
+    std::vector<std::string>* journal_ = nullptr;
+};
+
+TEST_F(EngineTest, AComponentThatRemovesItselfWhileBeingRemovedIsDetachedOnceAndFreed) {
+    using From = SelfRemovingComponent::From;
+    const struct {
+        From from;
+        std::vector<std::string> notifications;
+    } cases[] = {
+        {From::Exit, {"exit", "exit", "remove"}},
+        {From::Remove, {"exit", "remove", "exit", "remove"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from == From::Exit ? "from its exit" : "from its detach");
+        std::vector<std::string> journal;
+        RefPtr<Node> node = Node::create();
+        scene()->addChild(node);
+        node->addComponent(SelfRemovingComponent::create(c.from, &journal));
+        frames(1); // the pool lets go: only the node holds the component
+        const std::int64_t live = Ref::liveObjectCount();
+
+        EXPECT_TRUE(node->removeComponent("one-shot"));
+        EXPECT_EQ(nullptr, node->getComponent("one-shot"));
+        EXPECT_EQ(live - 1, Ref::liveObjectCount()) << "released exactly once, after its notifications";
+        EXPECT_EQ(c.notifications, journal);
+        node->removeFromParent();
+    }
 }
 
 // --- identity and user data ----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -150,10 +151,11 @@ TEST_F(WidgetTouchTest, ACheckBoxTogglesOnAReleaseInsideOnly) {
 
 TEST_F(WidgetTouchTest, AWidgetAddedAgainAfterRemovalTakesTouchesAgain) {
     Button* button = place(Button::create(), {200, 300}, {100, 50});
-    button->retain();
-    button->removeFromParent(); // cleanup drops its listener
-    scene_->addChild(button);
-    button->release();
+    {
+        RefPtr<Button> kept = button; // alive while off the scene
+        button->removeFromParent();   // cleanup drops its listener
+        scene_->addChild(button);
+    }
     driver().tap({200, 300});
     EXPECT_EQ(eventsOf(button), (std::vector<T>{T::Began, T::Ended}));
 }

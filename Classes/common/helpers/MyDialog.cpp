@@ -18,17 +18,14 @@ std::string MyDialog::lableName = "pop_Text";
 std::string MyDialog::bgName = "popup_bg";
 
 MyDialog* MyDialog::create(const std::string& text, const std::string& file) {
-    auto* dialog = new (std::nothrow) MyDialog();
-    if (!dialog || !dialog->init() || !dialog->initWithFile(file)) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    dialog->setLocalZOrder(kDialogZOrder);
-    dialog->text = text;
-    if (auto* label = dialog->getNodeByName<ui::Text>(lableName)) label->setString(text);
-    dialog->background = dialog->getNodeByName(bgName);
-    return dialog;
+    return createInitialised(new (std::nothrow) MyDialog(), [&](MyDialog& made) {
+        if (!made.init() || !made.initWithFile(file)) return false;
+        made.setLocalZOrder(kDialogZOrder);
+        made.text = text;
+        if (auto* label = made.getNodeByName<ui::Text>(lableName)) label->setString(text);
+        made.background = made.getNodeByName(bgName);
+        return true;
+    });
 }
 
 void MyDialog::onEnterTransitionDidFinish() {

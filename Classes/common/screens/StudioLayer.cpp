@@ -53,23 +53,13 @@ void reloadButton(ui::Button* button, const std::string& file) {
 } // namespace
 
 StudioLayer* StudioLayer::create(const std::string& fileName) {
-    auto* layer = new (std::nothrow) StudioLayer();
-    if (layer && layer->init() && layer->initWithFile(fileName)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised(new (std::nothrow) StudioLayer(),
+                             [&](StudioLayer& made) { return made.init() && made.initWithFile(fileName); });
 }
 
 StudioLayer* StudioLayer::createNoLayout(const std::string& fileName) {
-    auto* layer = new (std::nothrow) StudioLayer();
-    if (layer && layer->init() && layer->initWithFileNoLayout(fileName)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createInitialised(new (std::nothrow) StudioLayer(),
+                             [&](StudioLayer& made) { return made.init() && made.initWithFileNoLayout(fileName); });
 }
 
 bool StudioLayer::init() { return Layer::init(); }
