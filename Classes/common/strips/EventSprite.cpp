@@ -20,14 +20,7 @@ constexpr const char* kTag = "strips";
 
 template <class Init>
 EventSprite* EventSprite::make(Init&& init) {
-    auto* sprite = new (std::nothrow) EventSprite();
-    if (!sprite) return nullptr;
-    if (!init(*sprite)) {
-        sprite->release(); // the only reference: destroys it
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return createInitialised(new (std::nothrow) EventSprite(), std::forward<Init>(init));
 }
 
 EventSprite* EventSprite::create() {

@@ -15,14 +15,8 @@ using namespace engine;
 namespace Ubo {
 
 MyScollView* MyScollView::create(float width, float height) {
-    auto* strip = new (std::nothrow) MyScollView();
-    if (!strip) return nullptr;
-    if (!strip->initWithViewSize({width, height}, nullptr)) {
-        strip->release(); // the only reference: destroys it
-        return nullptr;
-    }
-    strip->autorelease();
-    return strip;
+    return createInitialised(new (std::nothrow) MyScollView(),
+                             [&](MyScollView& strip) { return strip.initWithViewSize({width, height}, nullptr); });
 }
 
 MyScollView::~MyScollView() {
