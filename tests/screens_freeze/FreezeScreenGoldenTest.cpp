@@ -12,24 +12,6 @@ using namespace freezetest;
 
 namespace {
 
-// Each output pixel is the mean of a 2 × 2 block (small goldens, edge noise smoothed).
-Image* halfSize(const Image* full) {
-    if (!full || full->getWidth() < 2 || full->getHeight() < 2) return nullptr;
-    Image* half = Image::createBlank(full->getWidth() / 2, full->getHeight() / 2);
-    for (int y = 0; y < half->getHeight(); ++y)
-        for (int x = 0; x < half->getWidth(); ++x) {
-            int sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    Color4B p = full->getPixel(2 * x + dx, 2 * y + dy);
-                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
-                }
-            half->setPixel(x, y, {std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4),
-                                  std::uint8_t((sum[2] + 2) / 4), std::uint8_t((sum[3] + 2) / 4)});
-        }
-    return half;
-}
-
 struct Frame {
     const char* name;
     Size size;
@@ -44,7 +26,7 @@ protected:
     void expectPicture(const std::string& moment) {
         Director::getInstance()->setDrawingEnabled(true);
         driver().step();
-        Image* picture = halfSize(driver().captureFrame());
+        Image* picture = screentest::halfSize(driver().captureFrame());
         ASSERT_NE(picture, nullptr) << "nothing was drawn";
         EXPECT_TRUE(matchesGolden(picture, "screens_freeze", moment + "_" + GetParam().name, {10, 0.003})) << moment;
         Director::getInstance()->setDrawingEnabled(false);
