@@ -2,14 +2,8 @@
 // nothing, and the player can still leave by the back key and the home button.
 #include "SpoonScreenSupport.h"
 
+#include "DamagedScene.h"
 #include "TestTools.h"
-
-#include "engine/platform/FileUtils.h"
-#include "engine/studio/SceneBinary.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fstream>
 
 using namespace engine;
 using namespace screentest;
@@ -26,39 +20,11 @@ struct BrokenScene {
 };
 void PrintTo(const BrokenScene& c, std::ostream* out) { *out << c.name; }
 
-// Removes the first node named `name` in the tree, depth first.
-bool removeNode(nlohmann::json& node, const std::string& name) {
-    if (!node.contains("children")) return false;
-    auto& children = node["children"];
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        if (it->value("name", "") == name) {
-            children.erase(it);
-            return true;
-        }
-        if (removeNode(*it, name)) return true;
-    }
-    return false;
-}
-
 class SceneFailureTest : public SpoonScreenFixture, public ::testing::WithParamInterface<BrokenScene> {
 protected:
     // A broken scene file in a folder searched before the packaged resources.
     void writeBrokenScene() {
-        const std::string path = temporaryFolder() + kSceneFile;
-        if (!GetParam().removedNode) {
-            std::ofstream(path) << "not a scene file";
-        } else {
-            std::ifstream in(std::string(LOLLIPOP_SOURCE_DIR) + "/assets/scenes/lollipopSpoonedLayer.json");
-            nlohmann::json source = nlohmann::json::parse(in);
-            ASSERT_TRUE(removeNode(source["root"], GetParam().removedNode));
-            std::string error;
-            auto bytes = studio::exportSceneSource(source.dump(), error);
-            ASSERT_TRUE(bytes) << error;
-            ASSERT_TRUE(FileUtils::writeFile(path, bytes->data(), bytes->size()));
-        }
-        std::vector<std::string> paths = FileUtils::getInstance().getSearchPaths();
-        paths.insert(paths.begin(), temporaryFolder());
-        FileUtils::getInstance().setSearchPaths(paths);
+        ASSERT_TRUE(damagedscene::shadowScene(temporaryFolder(), kSceneFile, "lollipopSpoonedLayer.json", GetParam().removedNode));
     }
 };
 
