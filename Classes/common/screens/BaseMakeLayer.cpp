@@ -81,11 +81,6 @@ Rect BaseMakeLayer::worldRect(Node* node) {
     return {low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
-void BaseMakeLayer::setTouchInput(bool enabled) {
-    Director::getInstance()->getEventDispatcher()->setEnabled(enabled);
-    touchSwitchedOff = !enabled;
-}
-
 // --- entering ----------------------------------------------------------------------------------------------------
 
 void BaseMakeLayer::onEnter() {
@@ -99,12 +94,6 @@ void BaseMakeLayer::onEnter() {
                 particles->stopSystem();
             }
         });
-}
-
-void BaseMakeLayer::onExit() {
-    // A screen left half-way through a pour (start over, say) must not leave the game without touches.
-    if (touchSwitchedOff) setTouchInput(true);
-    BaseStepLayer::onExit();
 }
 
 void BaseMakeLayer::showBowl() {

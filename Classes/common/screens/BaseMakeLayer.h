@@ -48,7 +48,6 @@ public:
     int getDragCount() const { return dragCount; }
 
     void onEnter() override;
-    void onExit() override;
 
 protected:
     BaseMakeLayer() = default;
@@ -59,9 +58,6 @@ protected:
                            std::function<void()> done = nullptr);
     // The world rectangle a node covers (its bounding box in world space).
     static engine::Rect worldRect(engine::Node* node);
-    // Every touch of the game on or off (pours and flights must not be disturbed); a screen that goes away leaves
-    // touches on.
-    void setTouchInput(bool enabled);
 
     engine::RefPtr<engine::ActionInterval> mixAction;
     MoveHideShade* spoonMover = nullptr;
@@ -83,5 +79,4 @@ private:
     void pauseStirring();
     void liftSpoonOut(engine::Node* spoon);
 
-    bool touchSwitchedOff = false;
 };

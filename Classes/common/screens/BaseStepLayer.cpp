@@ -9,6 +9,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/director/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
@@ -144,6 +145,16 @@ void BaseStepLayer::onEnterTransitionDidFinish() {
         light->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
     }
     startNextButtonPulse();
+}
+
+void BaseStepLayer::onExit() {
+    if (touchSwitchedOff) setTouchInput(true);
+    Layer::onExit();
+}
+
+void BaseStepLayer::setTouchInput(bool enabled) {
+    Director::getInstance()->getEventDispatcher()->setEnabled(enabled);
+    touchSwitchedOff = !enabled;
 }
 
 void BaseStepLayer::flyInButtonsNow() {

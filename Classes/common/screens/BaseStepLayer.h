@@ -44,12 +44,16 @@ public:
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
+    // A screen that goes away with input switched off switches it back on.
+    void onExit() override;
 
 protected:
     BaseStepLayer();
     ~BaseStepLayer() override;
     // Loads the screen's scene file, stores it as the studio layer and adds it (after init()).
     bool attachStudioLayer(const std::string& fileName);
+    // All input delivery of the game on or off (entrances, pours and flights must not be disturbed).
+    void setTouchInput(bool enabled);
 
     StudioLayer* studioLayer = nullptr; // a child of this layer
     engine::Node* finger = nullptr;
@@ -64,4 +68,5 @@ private:
     // again, maybe while its buttons are still flying in or pulsing.
     std::unordered_map<std::string, engine::Vec2> flyInTargets;
     float nextButtonScale = -1;
+    bool touchSwitchedOff = false;
 };

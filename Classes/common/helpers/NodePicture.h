@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/base/Math.h"
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+// Pictures of nodes kept in the writable folder (the decorated lollipops, the candy piles).
+namespace NodePicture {
+
+// The full path of `name` inside the writable folder.
+std::string writablePath(const std::string& name);
+
+// Drops the cached texture of the picture `name` in the writable folder and deletes the file, so that nothing
+// shows a stale picture afterwards. A missing file is not an error.
+void forget(const std::string& name);
+
+// Draws `node` with its children (its own transform, none of its parents') into an RGBA picture of `size` (whole
+// pixels) and writes it as `name` in the writable folder; the old picture is forgotten first. The file is written
+// under a temporary name and renamed into place, so a reader sees the old file or the whole new one. False and a
+// log line when nothing could be written: then there is no file of that name.
+bool save(engine::Node* node, engine::Size size, const std::string& name);
+
+} // namespace NodePicture
