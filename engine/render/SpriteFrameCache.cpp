@@ -90,7 +90,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, Tex
         log::error(kTag, "sheet not found: " + plistFile);
         return false;
     }
-    if (sheets_.count(full)) return true;
+    if (auto known = sheets_.find(full); known != sheets_.end()) {
+        bool complete = true;
+        for (const std::string& name : known->second) complete = complete && frames_.count(name);
+        if (complete) return true;
+        // Some of its frames were dropped as unused while others are still shown: read it again for those.
+    }
     auto root = plist::readFile(full);
     if (!root) return false; // logged
     if (!root->isDict() || !root->find("frames") || !root->find("frames")->isDict()) {
@@ -139,16 +144,19 @@ bool SpriteFrameCache::addFrames(const PlistValue& root, Texture2D* texture, con
         }
         entries.push_back(std::move(*entry));
     }
+    // A sheet read again keeps the frames of it that are still there (sprites show them).
+    const bool again = sheets_.count(sheetPath) > 0;
     auto& names = sheets_[sheetPath];
+    auto add = [&](SpriteFrame* frame, const std::string& name) {
+        if (!(again && frames_.count(name))) addSpriteFrame(frame, name);
+        names.insert(name);
+    };
     for (const FrameEntry& entry : entries) {
         SpriteFrame* frame = SpriteFrame::create(texture, entry.rect, entry.rotated, entry.offset, entry.originalSize);
         if (!frame) continue;
-        addSpriteFrame(frame, entry.name);
-        names.insert(entry.name);
-        for (const std::string& alias : entry.aliases) {
-            addSpriteFrame(frame->clone(), alias); // its own frame, so removeUnusedSpriteFrames sees each name's users
-            names.insert(alias);
-        }
+        add(frame, entry.name);
+        for (const std::string& alias : entry.aliases)
+            add(frame->clone(), alias); // its own frame, so removeUnusedSpriteFrames sees each name's users
     }
     return true;
 }

@@ -19,7 +19,8 @@ public:
 
     // A sheet by resource name or full path; its texture is looked up beside the sheet (or from the metadata name
     // through the search paths). False and a log line when the sheet is malformed or the texture is missing; then
-    // no frame of it is added. Loading the same sheet again is a no-op that returns true.
+    // no frame of it is added. Loading the same sheet again is a no-op that returns true, unless some of its frames
+    // were removed meanwhile: those are added again (the ones still there stay as they are).
     bool addSpriteFramesWithFile(const std::string& plistFile);
     // A sheet whose texture is given.
     bool addSpriteFramesWithFile(const std::string& plistFile, Texture2D* texture);

@@ -134,6 +134,27 @@ TEST_F(SheetLoading, RemovingFramesKeepsThoseStillInUse) {
     EXPECT_NE(cache.getSpriteFrameByName("upright.png"), nullptr);
 }
 
+// A screen that drops the unused frames and loads its sheet again on every entry, while some of the sheet's
+// frames are still shown, gets the dropped ones back; the shown one stays the very frame its sprite holds.
+TEST_F(SheetLoading, LoadingAgainBringsBackTheFramesDroppedAsUnused) {
+    writePlist("sheet.plist", goodSheet());
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("sheet.plist"));
+    const std::size_t all = cache.getSpriteFrameCount();
+    ASSERT_GE(all, 2u);
+    RefPtr<Sprite> shown = Sprite::createWithSpriteFrameName("upright.png");
+    SpriteFrame* shownFrame = cache.getSpriteFrameByName("upright.png");
+    driver_->step();
+    cache.removeUnusedSpriteFrames();
+    ASSERT_EQ(cache.getSpriteFrameByName("turned.png"), nullptr);
+    EXPECT_TRUE(cache.isSpriteFramesWithFileLoaded("sheet.plist")) << "one of its frames is still in use";
+
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(cache.getSpriteFrameCount(), all);
+    EXPECT_NE(cache.getSpriteFrameByName("turned.png"), nullptr);
+    EXPECT_EQ(cache.getSpriteFrameByName("upright.png"), shownFrame) << "the frame in use is kept, not replaced";
+}
+
 TEST_F(SheetLoading, SpriteKeepsItsPictureWhenAFrameNameIsUnknown) {
     writePlist("sheet.plist", goodSheet());
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
