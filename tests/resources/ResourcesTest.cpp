@@ -27,10 +27,9 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// Pictures the game writes into its writable folder, and pictures of the record's paths whose screens are still to
-// come (the decoration steps); neither is packaged now.
-const std::set<std::string> kNotPackaged{"candy0.png",      "candy1.png",      "candy2.png",     "sprinkleCandy0.png",
-                                         "sprinkleCandy1.png", "PNG/6/stick.png", "ui/decorate/no.png"};
+// Pictures the game writes into its writable folder; they are never packaged.
+const std::set<std::string> kNotPackaged{"candy0.png", "candy1.png", "candy2.png", "sprinkleCandy0.png",
+                                         "sprinkleCandy1.png"};
 
 std::string withoutLineComments(const std::string& text) {
     static const std::regex comment(R"(//[^\n]*)");
