@@ -36,7 +36,8 @@ public:
     // Drops one tap's candies when the point (world) hits the column above the landing rect.
     void paint(engine::Vec2 worldPoint);
 
-    bool touchBegan(engine::Touch* touch, engine::Event* event);
+    // Claims a touch that begins in the column above the landing rect.
+    virtual bool touchBegan(engine::Touch* touch, engine::Event* event);
     void touchEnded(engine::Touch* touch, engine::Event* event);
 
     // Called at the start of every accepted paint, with no touch.

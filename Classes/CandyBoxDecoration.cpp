@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
+#include "engine/events/Touch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Widget.h"
 
 #include <cstdio>
+#include <functional>
 
 using namespace engine;
 
@@ -87,6 +89,24 @@ Rect landingRect(const Node* limit, const Node* box) {
     const Vec2 upper = box->convertToNodeSpace(parent->convertToWorldSpace({rect.getMaxX(), rect.getMaxY()}));
     return {lower.x, lower.y, upper.x - lower.x, upper.y - lower.y};
 }
+// A compartment's candy pile that leaves a touch beginning on an empty place to that place: the front compartment
+// is drawn over the places, so it would see their taps first, and the place hands a tap away from its spot on to
+// both piles itself. No pile takes one tap twice, and a tap that opens the lollipop screen drops nothing.
+class CompartmentPile : public AddSprinkle {
+public:
+    using PlaceTest = std::function<bool(Vec2 worldPoint)>;
+    static CompartmentPile* create(PlaceTest onOpenPlace) {
+        return createInitialised(new (std::nothrow) CompartmentPile(std::move(onOpenPlace)));
+    }
+    bool touchBegan(Touch* touch, Event* event) override {
+        if (onOpenPlace && onOpenPlace(touch->getLocation())) return false;
+        return AddSprinkle::touchBegan(touch, event);
+    }
+
+private:
+    explicit CompartmentPile(PlaceTest test) : onOpenPlace(std::move(test)) {}
+    PlaceTest onOpenPlace;
+};
 } // namespace
 
 IMPLEMENT_DYNCLASS(CandyBoxDecoration)
@@ -263,11 +283,20 @@ void CandyBoxDecoration::freeClick(Ubo::EventSprite*, unsigned long index, Ubo::
     showDropPrompt();
 }
 
+bool CandyBoxDecoration::isOnOpenPlace(Vec2 worldPoint) const {
+    for (const char* name : kPlaces) {
+        auto* place = studioLayer->getNodeByName<ui::Widget>(name);
+        if (place && place->isEnabled() && place->isShownOnScreen() && place->hitTest(worldPoint)) return true;
+    }
+    return false;
+}
+
 void CandyBoxDecoration::createSprinkles() {
+    auto onOpenPlace = [this](Vec2 worldPoint) { return isOnOpenPlace(worldPoint); };
     Node* front = studioLayer->getNodeByName("box1_2");
     Node* frontLimit = studioLayer->getNodeByName("limi0");
     if (front && frontLimit) {
-        frontSprinkle = AddSprinkle::create();
+        frontSprinkle = CompartmentPile::create(onOpenPlace);
         frontSprinkle->setInParentRect(landingRect(frontLimit, front));
         frontSprinkle->paintCallback = [this](Touch*) {
             stopPrompt(); // the finger and the pulsing mark "down"
@@ -280,7 +309,7 @@ void CandyBoxDecoration::createSprinkles() {
     Node* back = studioLayer->getNodeByName("box");
     Node* backLimit = studioLayer->getNodeByName("limi1");
     if (back && backLimit) {
-        backSprinkle = AddSprinkle::create();
+        backSprinkle = CompartmentPile::create(onOpenPlace);
         backSprinkle->setInParentRect(landingRect(backLimit, back));
         back->addChild(backSprinkle.get(), -1);
     } else {

@@ -53,6 +53,8 @@ private:
     void boxIn();
     void popInEyes();
     void createSprinkles();
+    // On a place button that still opens the lollipop screen.
+    bool isOnOpenPlace(engine::Vec2 worldPoint) const;
     void showDropPrompt();
     void placeTapped(engine::ui::Widget* place);
     void openLollipopScreen(const std::string& placeName);
