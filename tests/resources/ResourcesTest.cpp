@@ -29,11 +29,7 @@ std::string readAll(const fs::path& path) {
 
 // Pictures the game writes into its writable folder; they are never packaged.
 const std::set<std::string> kNotPackaged{"candy0.png", "candy1.png", "candy2.png", "sprinkleCandy0.png",
-                                         "sprinkleCandy1.png",
-                                         // Still being made for the decoration screens.
-                                         "sound/other/category_selection_1.mp3", "sound/general/decoration_sprinkle.mp3",
-                                         "sound/general/draw_success.mp3", "sound/7.reset.mp3",
-                                         "particles/decorateParticle.plist", "PNG/8/candy1/candy1.plist"};
+                                         "sprinkleCandy1.png"};
 
 std::string withoutLineComments(const std::string& text) {
     static const std::regex comment(R"(//[^\n]*)");
