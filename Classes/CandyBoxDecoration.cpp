@@ -144,6 +144,8 @@ bool CandyBoxDecoration::init() {
             strip->setPosition({(room.width - view.width) / 2, (room.height - view.height) / 2});
             backdrop->addChild(strip);
         }
+    } else {
+        log::warn(kLogTag, std::string(kSceneFile) + " has no \"icon_bg\": no strip of candy kinds");
     }
     for (int i = 0; i < 2; ++i)
         if (Node* place = studioLayer->getNodeByName(kPlaces[i]))
@@ -414,7 +416,7 @@ void CandyBoxDecoration::reset() {
     const char* const limits[2] = {"limi0", "limi1"};
     AddSprinkle* piles[2] = {frontSprinkle.get(), backSprinkle.get()};
     for (int i = 0; i < 2; ++i) {
-        if (!piles[i]) continue;
+        if (!piles[i] || !studioLayer) continue;
         piles[i]->removeAllChildren();
         Node* limit = studioLayer->getNodeByName(limits[i]);
         if (limit && piles[i]->getParent()) piles[i]->setInParentRect(landingRect(limit, piles[i]->getParent()));
