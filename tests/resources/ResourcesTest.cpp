@@ -31,7 +31,12 @@ std::string readAll(const fs::path& path) {
 // come (the decoration steps); neither is packaged now.
 const std::set<std::string> kNotPackaged{"candy0.png",      "candy1.png",      "candy2.png",     "sprinkleCandy0.png",
                                          "sprinkleCandy1.png", "PNG/6/stick.png", "ui/decorate/no.png",
-                                         "sound/other/category_selection_1.mp3"};
+                                         "sound/other/category_selection_1.mp3",
+                                         // the lollipop decoration screen's sounds and sparkle, still to come
+                                         "particles/decorateParticle.plist", "sound/7.reset.mp3",
+                                         "sound/Voice Over/tasty.mp3", "sound/Voice Over/yummy.mp3", "sound/choose.mp3",
+                                         "sound/general/decoration_others.mp3", "sound/general/decoration_tap.mp3",
+                                         "sound/general/draw_success.mp3", "sound/select.mp3"};
 
 std::string withoutLineComments(const std::string& text) {
     static const std::regex comment(R"(//[^\n]*)");
