@@ -27,13 +27,12 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// Pictures the game writes into its writable folder, and pictures of the record's paths whose screens are still to
-// come (the decoration steps); neither is packaged now.
-const std::set<std::string> kNotPackaged{"candy0.png",      "candy1.png",      "candy2.png",     "sprinkleCandy0.png",
-                                         "sprinkleCandy1.png", "PNG/6/stick.png", "ui/decorate/no.png",
-                                         "sound/other/category_selection_1.mp3",
-                                         // the lollipop decoration screen's sounds and sparkle, still to come
-                                         "particles/decorateParticle.plist", "sound/7.reset.mp3",
+// Pictures the game writes into its writable folder; they are never packaged. Then the lollipop decoration screen's
+// sounds and sparkle, still to come.
+const std::set<std::string> kNotPackaged{"candy0.png", "candy1.png", "candy2.png", "sprinkleCandy0.png",
+                                         "sprinkleCandy1.png",
+                                         "sound/other/category_selection_1.mp3", "particles/decorateParticle.plist",
+                                         "sound/7.reset.mp3",
                                          "sound/Voice Over/tasty.mp3", "sound/Voice Over/yummy.mp3", "sound/choose.mp3",
                                          "sound/general/decoration_others.mp3", "sound/general/decoration_tap.mp3",
                                          "sound/general/draw_success.mp3", "sound/select.mp3"};
