@@ -151,15 +151,17 @@ protected:
     // Launches, installs the game-wide home button and back key (as a run that starts on this screen does), and
     // shows the lollipop decoration screen made by its class name alone.
     void openScreen(const std::string& flavor = "cherry", bool push = false) {
-        if (!launched_) {
-            launch();
-            LoadingLayer::installGlobalHandlers();
-            launched_ = true;
-        }
+        ensureLaunched();
         FoodData::setFlavor(flavor);
         auto* made = dynamic_cast<DecorationLayer*>(DynObject::createDynObject("DecorationLayer"));
         ASSERT_NE(made, nullptr) << "DecorationLayer is not registered by its class name";
         show(made, push);
+    }
+    void ensureLaunched() {
+        if (launched_) return;
+        launch();
+        LoadingLayer::installGlobalHandlers();
+        launched_ = true;
     }
     // Opens the screen and waits until the category boxes have popped up.
     void openReady(const std::string& flavor = "cherry") {
@@ -175,6 +177,10 @@ protected:
     bool inputOn() { return engine::Director::getInstance()->getEventDispatcher()->isEnabled(); }
 
     engine::Vec2 centreOf(const engine::Node* n) {
+        if (!n) {
+            ADD_FAILURE() << "no node";
+            return {};
+        }
         const engine::Size size = n->getContentSize();
         return n->convertToWorldSpace({size.width / 2, size.height / 2});
     }
