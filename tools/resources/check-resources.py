@@ -1,25 +1,28 @@
 #!/usr/bin/env python3
-"""Check what the resource pipeline made: every listed picture, sound and font exists and is sound.
+"""Check what the resource pipeline made: every listed picture, sprite sheet, sound and font exists and is sound.
 
 Pictures: the listed pixel size (and twice that for an "_h" twin), PNGs with an alpha channel,
-JPEGs that are plain baseline JPEGs. Sounds: decodable MP3, not silent, not clipped.
+JPEGs that are plain baseline JPEGs. Sprite sheets: the property list names exactly the described frames,
+each inside its texture, which is a PNG with an alpha channel beside the list. Sounds: decodable MP3, not silent, not clipped.
 Fonts: present, and the fallback covers what the main font lacks (the full-width comma).
 Prints one line per file and exits non-zero on any fault.
 """
 
 import os
+import plistlib
 import re
 import struct
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # keep the tools folder free of caches
-from picture_list import LIST, hd_name, read_list  # noqa: E402
+from picture_list import LIST, hd_name, list_lines, read_list  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 STUDIO = os.path.join(ROOT, "Resources", "studio")
 SOUNDS = os.path.join(ROOT, "assets", "sound", "sounds.txt")
+SHEETS = os.path.join(ROOT, "assets", "sheets")
 FONTS = {"fonts/Comfortaa-Bold.ttf": "fonts/Comfortaa-LICENSE.txt",
          "fonts/MTLmr3m.ttf": "fonts/MotoyaLMaru-LICENSE.txt"}
 FALLBACK_MUST_COVER = [0xFF0C]  # full-width comma
@@ -73,6 +76,32 @@ def check_picture(path, width, height, faults):
     if (w, h) != (width, height):
         faults.append(f"{path} is {w}x{h}, expected {width}x{height}")
     print(f"  {path:40s} {w}x{h}  {len(data) / 1024:7.1f} KiB")
+
+
+def check_sheet(description, faults):
+    lines = [line for where, line in list_lines(description)]
+    _, sheet, texture = lines[0].split()
+    wanted = {line.split()[0] for line in lines[1:]}
+    try:
+        with open(os.path.join(STUDIO, sheet), "rb") as f:
+            plist = plistlib.load(f)
+        frames, metadata = plist["frames"], plist["metadata"]
+    except (OSError, plistlib.InvalidFileException, KeyError, TypeError) as error:
+        faults.append(f"sheet {sheet} does not read: {error}")
+        return
+    if metadata.get("textureFileName") != texture or set(frames) != wanted:
+        faults.append(f"sheet {sheet} does not hold what {os.path.relpath(description, ROOT)} describes")
+    texture_path = os.path.join(os.path.dirname(sheet), texture)
+    with open(os.path.join(STUDIO, texture_path), "rb") as f:
+        info = png_info(f.read())
+    if info is None or not info[2]:
+        faults.append(f"{texture_path} is not a PNG with an alpha channel")
+        return
+    for name, frame in frames.items():
+        x, y, w, h = (int(v) for v in re.findall(r"-?\d+", frame["textureRect"]))
+        if x < 0 or y < 0 or x + w > info[0] or y + h > info[1]:
+            faults.append(f"frame {name} of {sheet} lies outside {texture_path}")
+    print(f"  {sheet:40s} {len(frames)} frames in {texture} {info[0]}x{info[1]}")
 
 
 def sound_list():
@@ -136,6 +165,10 @@ def main():
         check_picture(job["out"], job["width"], job["height"], faults)
         if job["hd"]:
             check_picture(hd_name(job["out"]), 2 * job["width"], 2 * job["height"], faults)
+    print("sheets")
+    for file in sorted(os.listdir(SHEETS)):
+        if file.endswith(".txt"):
+            check_sheet(os.path.join(SHEETS, file), faults)
     print("sounds")
     for path in sound_list():
         check_sound(path, faults)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerate every picture, particle file, sound and font under Resources/studio/ from the sources in assets/,
-# then check the results. Needs no network; the Debian packages it uses are listed in packages.txt.
+# Regenerate every picture, sprite sheet, particle file, sound and font under Resources/studio/ from the
+# sources in assets/, then check the results. Needs no network; the Debian packages it uses are listed in
+# packages.txt.
 # usage: tools/resources/make-all.sh
 set -euo pipefail
 
@@ -31,6 +32,8 @@ fi
 start=$(date +%s)
 echo "pictures"
 python3 "$here/make-pictures.py"
+echo "sprite sheets"
+python3 "$here/make-sheets.py"
 echo "particles"
 python3 "$here/make-particles.py"
 echo "sounds"

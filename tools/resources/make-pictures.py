@@ -17,66 +17,15 @@ import argparse
 import concurrent.futures
 import fnmatch
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # keep the tools folder free of caches
-from picture_list import LIST, PictureError, hd_name, parse_params, read_list  # noqa: E402
+from picture_list import LIST, PictureError, hd_name, read_list  # noqa: E402
+from picture_render import OUT, expand, render_png, run  # noqa: E402
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ART = os.path.join(ROOT, "assets", "art")
-OUT = os.path.join(ROOT, "Resources", "studio")
-
-PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
-DEFAULTS = re.compile(r"<!--\s*params:(.*?)-->", re.S)
-VIEWBOX = re.compile(r'viewBox="\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)\s*"')
 JPEG_QUALITY = "3"  # ffmpeg -q:v scale, 2 (best) .. 31
-
-
-def fill(text, params, where, depth=0):
-    if depth > 8:
-        raise PictureError(f"{where}: '@' files nested too deeply")
-
-    def value_of(match):
-        key = match[1]
-        if key not in params:
-            raise PictureError(f"{where}: no value for {{{{{key}}}}}")
-        value = params[key]
-        if value.startswith("@"):
-            with open(os.path.join(ART, value[1:]), encoding="utf-8") as f:
-                return fill(f.read(), params, f"{where} ({value})", depth + 1)
-        return value
-
-    return PLACEHOLDER.sub(value_of, text)
-
-
-def expand(job):
-    """The template's text with every placeholder filled."""
-    path = os.path.join(ART, job["template"])
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    params = {}
-    for block in DEFAULTS.findall(text):
-        params.update(parse_params(block.split(), job["where"]))
-    params.update(job["params"])
-    svg = fill(DEFAULTS.sub("", text), params, job["where"])
-    box = VIEWBOX.search(svg)
-    if not box:
-        raise PictureError(f"{job['where']}: {job['template']} has no viewBox")
-    vw, vh = float(box[3]), float(box[4])
-    if abs(vw / vh - job["width"] / job["height"]) > 0.005 * (vw / vh):
-        raise PictureError(f"{job['where']}: size {job['width']}x{job['height']} does not match "
-                           f"the viewBox {vw:g}x{vh:g} of {job['template']}")
-    return svg
-
-
-def run(command):
-    result = subprocess.run(command, capture_output=True, text=True)
-    if result.returncode != 0:
-        raise PictureError(f"{command[0]} failed: {result.stderr.strip()}")
 
 
 def render(svg_path, out, width, height, work):
@@ -85,14 +34,13 @@ def render(svg_path, out, width, height, work):
     os.makedirs(os.path.dirname(target), exist_ok=True)
     png = os.path.join(work, f"{width}x{height}.png")
     if out.endswith(".jpg"):
-        run(["rsvg-convert", "-w", str(width), "-h", str(height), "-b", "#ffffff",
-             "-o", png, svg_path])
+        render_png(svg_path, png, width, height, background="#ffffff")
         encoded = os.path.join(work, f"{width}x{height}.jpg")
         run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", png, "-frames:v", "1",
              "-q:v", JPEG_QUALITY, "-pix_fmt", "yuvj444p", "-bitexact", encoded])
         png = encoded
     else:
-        run(["rsvg-convert", "-w", str(width), "-h", str(height), "-o", png, svg_path])
+        render_png(svg_path, png, width, height)
     partial = f"{target}.partial"
     shutil.copyfile(png, partial)
     os.replace(partial, target)

@@ -21,29 +21,36 @@ def parse_params(tokens, where):
     return params
 
 
-def read_list(path):
-    """Return a list of jobs: dicts with out, template, width, height, hd, params."""
-    jobs = []
+def parse_line(line, where):
+    """One list line (OUTPUT TEMPLATE WxH [hd] [key=value ...]) as a job: a dict with out, template, width,
+    height, hd, params, where."""
+    fields = line.split()
+    if len(fields) < 3:
+        raise PictureError(f"{where}: expected OUTPUT TEMPLATE WxH")
+    out, template, size, *rest = fields
+    match = re.fullmatch(r"(\d+)x(\d+)", size)
+    if not match:
+        raise PictureError(f"{where}: bad size '{size}'")
+    if not out.endswith((".png", ".jpg")):
+        raise PictureError(f"{where}: output must end in .png or .jpg")
+    hd = "hd" in rest
+    params = parse_params([t for t in rest if t != "hd"], where)
+    return dict(out=out, template=template, width=int(match[1]), height=int(match[2]), hd=hd, params=params,
+                where=where)
+
+
+def list_lines(path):
+    """(where, text) of every line of a list file that is not blank or a comment."""
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            where = f"{os.path.relpath(path, ROOT)}:{number}"
-            fields = line.split()
-            if len(fields) < 3:
-                raise PictureError(f"{where}: expected OUTPUT TEMPLATE WxH")
-            out, template, size, *rest = fields
-            match = re.fullmatch(r"(\d+)x(\d+)", size)
-            if not match:
-                raise PictureError(f"{where}: bad size '{size}'")
-            if not out.endswith((".png", ".jpg")):
-                raise PictureError(f"{where}: output must end in .png or .jpg")
-            hd = "hd" in rest
-            params = parse_params([t for t in rest if t != "hd"], where)
-            jobs.append(dict(out=out, template=template, width=int(match[1]),
-                             height=int(match[2]), hd=hd, params=params, where=where))
-    return jobs
+            if line and not line.startswith("#"):
+                yield f"{os.path.relpath(path, ROOT)}:{number}", line
+
+
+def read_list(path):
+    """Return a list of jobs (see parse_line)."""
+    return [parse_line(line, where) for where, line in list_lines(path)]
 
 
 def hd_name(out):
