@@ -27,15 +27,9 @@ std::string readAll(const fs::path& path) {
     return text.str();
 }
 
-// Pictures the game writes into its writable folder; they are never packaged. Then the lollipop decoration screen's
-// sounds and sparkle, still to come.
+// Pictures the game writes into its writable folder; they are never packaged.
 const std::set<std::string> kNotPackaged{"candy0.png", "candy1.png", "candy2.png", "sprinkleCandy0.png",
-                                         "sprinkleCandy1.png",
-                                         "sound/other/category_selection_1.mp3", "particles/decorateParticle.plist",
-                                         "sound/7.reset.mp3",
-                                         "sound/Voice Over/tasty.mp3", "sound/Voice Over/yummy.mp3", "sound/choose.mp3",
-                                         "sound/general/decoration_others.mp3", "sound/general/decoration_tap.mp3",
-                                         "sound/general/draw_success.mp3", "sound/select.mp3"};
+                                         "sprinkleCandy1.png"};
 
 std::string withoutLineComments(const std::string& text) {
     static const std::regex comment(R"(//[^\n]*)");

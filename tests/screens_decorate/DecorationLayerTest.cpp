@@ -18,6 +18,9 @@ using namespace decoratetest;
 
 namespace {
 
+// Where the scene's "showIcon" leaves the strip's backdrop (its frame 0 has it out of sight on the left).
+constexpr float kBackdropShownX = 95;
+
 // What the candy box is to this screen: a step screen to move to or to come back to.
 class StandInCandyBox : public BaseStepLayer {
 public:
@@ -148,7 +151,7 @@ TEST_F(DecorationLayerTest, ACategoryShowsItsItemsTouchedAgainItHidesThemAnother
     EXPECT_NEAR(view.getMidX(), centreOf(node("icon_bg")).x, 0.5);
     EXPECT_NEAR(view.getMidY(), centreOf(node("icon_bg")).y, 0.5);
     EXPECT_GT(centreOf(item(0)).y, centreOf(item(1)).y);
-    EXPECT_NEAR(world(node("icon_bg")).x, editorWorld("icon_bg").x, 0.5);
+    EXPECT_NEAR(world(node("icon_bg")).x, kBackdropShownX, 0.5);
 
     driver().tap(driver().worldPosition("coating"));
     wait(0.4);
@@ -156,7 +159,7 @@ TEST_F(DecorationLayerTest, ACategoryShowsItsItemsTouchedAgainItHidesThemAnother
     EXPECT_FALSE(box("coating")->isSelected());
 
     chooseCategory("sprinkle");
-    EXPECT_NEAR(world(node("icon_bg")).x, editorWorld("icon_bg").x, 0.5);
+    EXPECT_NEAR(world(node("icon_bg")).x, kBackdropShownX, 0.5);
     EXPECT_EQ(items->getItems().size(), FoodData::getIconPath("sprinkle").size());
 
     // Another category while one is chosen: "showIcon" again, never "hideIcon" (frames 30 to 45).
@@ -242,10 +245,11 @@ TEST_F(DecorationLayerTest, AStickFliesOverSpinningAndReplacesTheStickNoneBrings
     ASSERT_NE(flying.get(), nullptr);
     runUntil(tapped + kFrame + DecorationLayer::kFlightTime / 2);
     EXPECT_NEAR(flying->getRotation(), 360, 2) << "two turns in the whole flight";
-    runUntil(tapped + kFrame + DecorationLayer::kFlightTime - kFrame);
-    EXPECT_NEAR(world(flying.get()).x, world(stick()).x, 5) << "onto the stick";
     runUntil(tapped + 2 * kFrame + DecorationLayer::kFlightTime);
     EXPECT_EQ(flying->getParent(), nullptr);
+    const Vec2 landed = flying->getParent() ? world(flying.get()) : s->convertToWorldSpace(flying->getPosition());
+    EXPECT_NEAR(landed.x, world(stick()).x, 0.5) << "onto the stick";
+    EXPECT_NEAR(landed.y, world(stick()).y, 0.5);
     EXPECT_EQ(pictureOf(stick()), packaged(newStick));
     EXPECT_NEAR(centreOf(head()).x, headOnScreen.x, 0.5);
     EXPECT_NEAR(centreOf(head()).y, headOnScreen.y, 0.5);
