@@ -1,10 +1,10 @@
 #include "FrozenLayer.h"
 
+#include "EyesEntrance.h"
 #include "FoodData.h"
 #include "particleLayer.h"
 
 #include "components/ComponentEvents.h"
-#include "components/EyesComponent.h"
 #include "components/FrameStatus.h"
 #include "components/OperateListner.h"
 #include "components/TimerChangeComponent.h"
@@ -70,32 +70,9 @@ bool FrozenLayer::init() {
 void FrozenLayer::onEnterTransitionDidFinish() {
     BaseStepLayer::onEnterTransitionDidFinish();
     if (!studioLayer) return;
-    popInEyes();
+    EyesEntrance::popInFromRight(studioLayer);
     sounds().playEffect(kFlyInSound);
     openByItself();
-}
-
-// Both eyes come in from the right edge, low and small, and spring into place; then they follow the finger.
-void FrozenLayer::popInEyes() {
-    const float screenRight = Director::getInstance()->getVisibleOrigin().x + Director::getInstance()->getVisibleSize().width;
-    for (int i = 0; i < 2; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "eye%d", i);
-        Node* eye = studioLayer->getNodeByName(name);
-        if (!eye) continue;
-        const Vec2 home = eye->getPosition();
-        Node* parent = eye->getParent();
-        const float startX = parent ? parent->convertToNodeSpace({screenRight, 0}).x : screenRight;
-        // Both leave their places at once (no eye waits in place to jump away); the second one starts 0.1 s later.
-        eye->setScale(0.3f);
-        eye->setPosition({startX, home.y - 60});
-        eye->runAction(Sequence::create(
-            {DelayTime::create(0.1f * i), Spawn::create({easeElasticOut(ScaleTo::create(0.6f, 1.0f), 0.3f),
-                                                         Sequence::create({easeElasticOut(MoveTo::create(0.6f, home), 0.3f),
-                                                                           CallFunc::create([eye] {
-                                                                               eye->addComponent(EyesComponent::create());
-                                                                           })})})}));
-    }
 }
 
 const studio::AnimationInfo* FrozenLayer::openAnimation() const {

@@ -40,7 +40,6 @@ protected:
     FrozenLayer() = default;
 
 private:
-    void popInEyes();
     void openByItself();
     void trayIn();
     void trayInside();

@@ -157,15 +157,16 @@ std::vector<std::uint8_t> Image::encodeJpeg(int quality) const {
     return codecs::encodeJpeg(pixels_.data(), width_, height_, std::clamp(quality, 1, 100));
 }
 
+std::vector<std::uint8_t> Image::encodeForFile(const std::string& fileName, int jpegQuality) const {
+    std::string ext = lowerExtension(fileName);
+    if (ext == "png") return encodePng();
+    if (ext == "jpg" || ext == "jpeg") return encodeJpeg(jpegQuality);
+    log::error(kTag, "cannot tell the picture format from the name " + fileName + " (use .png or .jpg)");
+    return {};
+}
+
 bool Image::saveToFile(const std::string& fullPath, int jpegQuality) const {
-    std::string ext = lowerExtension(fullPath);
-    std::vector<std::uint8_t> bytes;
-    if (ext == "png") bytes = encodePng();
-    else if (ext == "jpg" || ext == "jpeg") bytes = encodeJpeg(jpegQuality);
-    else {
-        log::error(kTag, "cannot tell the picture format from the name " + fullPath + " (use .png or .jpg)");
-        return false;
-    }
+    std::vector<std::uint8_t> bytes = encodeForFile(fullPath, jpegQuality);
     if (bytes.empty()) return false;
     if (!FileUtils::writeFile(fullPath, bytes.data(), bytes.size())) {
         log::error(kTag, "cannot write " + fullPath);

@@ -53,6 +53,8 @@ public:
     // Encoded bytes; empty on failure (logged). JPEG drops alpha; quality 1..100.
     std::vector<std::uint8_t> encodePng() const;
     std::vector<std::uint8_t> encodeJpeg(int quality = 90) const;
+    // Encoded as the file's extension asks (.png, .jpg/.jpeg); empty on failure (logged).
+    std::vector<std::uint8_t> encodeForFile(const std::string& fileName, int jpegQuality = 90) const;
     // Encodes by the file's extension (.png, .jpg/.jpeg) and writes through a temporary file renamed into place.
     bool saveToFile(const std::string& fullPath, int jpegQuality = 90) const;
 

@@ -236,11 +236,9 @@ bool RenderTexture::saveToFile(const std::string& path, bool keepAlpha) {
             p[i + 3] = 255;
         }
     }
-    if (!image->saveToFile(fullPath)) {
-        log::warn(kTag, "could not save " + fullPath);
-        return false;
-    }
-    return true;
+    // A failed write is said once, by the file layer that knows why.
+    std::vector<std::uint8_t> bytes = image->encodeForFile(fullPath);
+    return !bytes.empty() && FileUtils::writeFile(fullPath, bytes.data(), bytes.size());
 }
 
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, std::uint32_t flags) {

@@ -100,7 +100,7 @@ TEST_F(RenderTextureTest, AFailedSaveReportsFalseAndLeavesNoFile) {
     LogCapture log;
     std::string blocked = folder_.write("blocker", "a file, not a folder") + "/picture.png";
     EXPECT_FALSE(rt->saveToFile(blocked));
-    EXPECT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().size(), 1u) << "said once: " << log.text();
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"blocker"});
     EXPECT_EQ(RenderTexture::create(0, 10), nullptr);
 }
