@@ -26,7 +26,6 @@ constexpr float kMaskSize = 60;
 constexpr const char* kCrumbs = "crumbs.plist";
 constexpr const char* kCrunch = "crunch.mp3";
 constexpr engine::Vec2 kPlateOrigin{100, 50};
-constexpr double kPi = 3.14159265358979323846;
 
 inline int framesIn(double seconds) { return static_cast<int>(seconds / engine::HeadlessDriver::kStep + 0.5); }
 

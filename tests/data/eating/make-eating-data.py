@@ -34,8 +34,8 @@ def disc(size, edge):
 CRUMBS = """<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-	<key>maxParticles</key><real>12</real>
-	<key>duration</key><real>0.1</real>
+	<key>maxParticles</key><real>40</real>
+	<key>duration</key><real>0.2</real>
 	<key>emitterType</key><real>0</real>
 	<key>particleLifespan</key><real>0.5</real>
 	<key>particleLifespanVariance</key><real>0.1</real>
@@ -49,26 +49,26 @@ CRUMBS = """<?xml version="1.0" encoding="UTF-8"?>
 	<key>radialAccelVariance</key><real>0</real>
 	<key>tangentialAcceleration</key><real>0</real>
 	<key>tangentialAccelVariance</key><real>0</real>
-	<key>startParticleSize</key><real>10</real>
+	<key>startParticleSize</key><real>14</real>
 	<key>startParticleSizeVariance</key><real>3</real>
-	<key>finishParticleSize</key><real>6</real>
+	<key>finishParticleSize</key><real>8</real>
 	<key>finishParticleSizeVariance</key><real>0</real>
 	<key>rotationStart</key><real>0</real>
 	<key>rotationStartVariance</key><real>180</real>
 	<key>rotationEnd</key><real>0</real>
 	<key>rotationEndVariance</key><real>180</real>
-	<key>startColorRed</key><real>0.95</real>
-	<key>startColorGreen</key><real>0.45</real>
-	<key>startColorBlue</key><real>0.6</real>
+	<key>startColorRed</key><real>0.7</real>
+	<key>startColorGreen</key><real>0.12</real>
+	<key>startColorBlue</key><real>0.3</real>
 	<key>startColorAlpha</key><real>1</real>
 	<key>startColorVarianceRed</key><real>0</real>
 	<key>startColorVarianceGreen</key><real>0.1</real>
 	<key>startColorVarianceBlue</key><real>0.1</real>
 	<key>startColorVarianceAlpha</key><real>0</real>
-	<key>finishColorRed</key><real>0.95</real>
-	<key>finishColorGreen</key><real>0.45</real>
-	<key>finishColorBlue</key><real>0.6</real>
-	<key>finishColorAlpha</key><real>0</real>
+	<key>finishColorRed</key><real>0.7</real>
+	<key>finishColorGreen</key><real>0.12</real>
+	<key>finishColorBlue</key><real>0.3</real>
+	<key>finishColorAlpha</key><real>0.4</real>
 	<key>finishColorVarianceRed</key><real>0</real>
 	<key>finishColorVarianceGreen</key><real>0</real>
 	<key>finishColorVarianceBlue</key><real>0</real>
