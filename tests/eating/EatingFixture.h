@@ -1,7 +1,7 @@
 #pragma once
 // A plain stage for the eating pieces: a running scene with a "plate" layer moved off the origin (so every
 // conversion between world, parent and eater space shows), food sprites of plain colour, and eaters that bite with
-// this folder's own mask, crumbs and crunch (tests/data/eating/).
+// this folder's round mask (tests/data/eating/, a known area) and the packaged crumbs and crunch they default to.
 #include "GameFixture.h"
 #include "RenderTestSupport.h"
 
@@ -23,8 +23,8 @@ namespace eating_test {
 
 constexpr const char* kMask = "bite.png"; // an opaque disc
 constexpr float kMaskSize = 60;
-constexpr const char* kCrumbs = "crumbs.plist";
-constexpr const char* kCrunch = "crunch.mp3";
+constexpr const char* kCrumbs = "biting.plist"; // the defaults
+constexpr const char* kCrunch = "eat.mp3";
 constexpr engine::Vec2 kPlateOrigin{100, 50};
 
 inline int framesIn(double seconds) { return static_cast<int>(seconds / engine::HeadlessDriver::kStep + 0.5); }
@@ -62,13 +62,11 @@ protected:
         return engine::Sprite::createWithTexture(texture);
     }
 
-    // An eater with this folder's bite, crumbs and crunch, holding one food sprite with its lower left at `at`
+    // An eater with this folder's bite, holding one food sprite with its lower left at `at`
     // (eater space), added to the plate. Self-measurement as asked.
     EatSprite* eater(engine::Size size, engine::Vec2 at, bool selfCheck = false, engine::Node* parent = nullptr) {
         EatSprite* eater = EatSprite::create();
         eater->maskPath = kMask;
-        eater->particlePath = kCrumbs;
-        eater->soundPath = kCrunch;
         eater->setCheckEnable(selfCheck);
         engine::Sprite* sprite = food(size);
         sprite->setAnchorPoint({0, 0});

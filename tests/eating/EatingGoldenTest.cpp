@@ -1,6 +1,6 @@
 // Pictures of a bitten lollipop at 640 x 960, cropped to the lollipop, compared with goldens under
-// tests/data/eating/: a frozen strawberry head from the packaged art on its stick, bitten by taps with this folder's
-// round bite mask; each hole shows the backdrop through it inside a darker rim.
+// tests/data/eating/: a frozen strawberry head from the packaged art on its stick, bitten by taps with the
+// lollipops' packaged bite mask, crumbs and crunch; each hole shows the backdrop through it inside a darker rim.
 #include "EatingFixture.h"
 
 #include "Golden.h"
@@ -16,9 +16,11 @@ namespace {
 
 const GoldenTolerance kTolerance{10, 0.003};
 constexpr Rect kHeadInPicture{14, 40, 84, 84}; // the first frozen head of the tray picture, top-left origin
-constexpr float kHeadScale = 2.6f;
-constexpr Vec2 kHeadCentre{320, 560};             // world
-constexpr Rect kLollipopArea{150, 180, 340, 560}; // world, what the goldens show
+constexpr float kHeadScale = 3.6f;
+constexpr Vec2 kHeadCentre{320, 590};             // world
+constexpr Rect kLollipopArea{140, 150, 360, 620}; // world, what the goldens show
+constexpr const char* kLollipopMask = "PNG/eat1.png";
+constexpr const char* kLollipopCrunch = "sound/eat 2.mp3";
 
 class EatingGolden : public EatingFixture {
 protected:
@@ -36,7 +38,7 @@ protected:
         EXPECT_NE(stick, nullptr);
         if (!stick) return nullptr;
         stick->setAnchorPoint({0.5f, 1});
-        stick->setScale(1.6f);
+        stick->setScale(2.0f);
         stick->setPosition(kHeadCentre - kPlateOrigin - Vec2{0, 40});
         plate()->addChild(stick);
 
@@ -44,9 +46,8 @@ protected:
         EXPECT_NE(tray, nullptr);
         if (!tray) return nullptr;
         EatSprite* eater = EatSprite::create();
-        eater->maskPath = kMask;
-        eater->particlePath = kCrumbs;
-        eater->soundPath = kCrunch;
+        eater->maskPath = kLollipopMask;
+        eater->soundPath = kLollipopCrunch;
         eater->setCheckEnable(false);
         Sprite* head = Sprite::createWithTexture(tray, kHeadInPicture);
         head->setScale(kHeadScale);
@@ -83,14 +84,15 @@ TEST_F(EatingGolden, ABittenLollipopShowsItsHolesInsideADarkerRim) {
     press(kHeadCentre + Vec2{10, -15}, kHeadCentre + Vec2{10, -15});
     Image* picture = lollipopAfter(framesIn(1.5)); // the crumbs have fallen
     ASSERT_NE(picture, nullptr) << "nothing was drawn";
-    // Across the middle hole, leftwards from its centre: the backdrop, then the rim at 80 % of the head beside it.
+    // Across the middle hole, leftwards from its centre: the backdrop, then the rim at 80 % of the head beside it
+    // (the mask's edge is 64 px out on that side, so its 85 % copy ends 55 px out).
     auto at = [picture](Vec2 world) {
         return picture->getPixel(static_cast<int>(world.x - kLollipopArea.origin.x),
                                  static_cast<int>(kLollipopArea.getMaxY() - world.y));
     };
     const Vec2 hole = kHeadCentre + Vec2{10, -15};
     EXPECT_TRUE(nearColor(at(hole), {250, 236, 214, 255}, 3)) << describe(at(hole));
-    const Color4B rim = at(hole - Vec2{28, 0}), head = at(hole - Vec2{34, 0});
+    const Color4B rim = at(hole - Vec2{59, 0}), head = at(hole - Vec2{70, 0});
     for (auto [dark, light] : {std::pair{rim.r, head.r}, {rim.g, head.g}, {rim.b, head.b}})
         EXPECT_NEAR(dark, light * 0.8, 6) << describe(rim) << " beside " << describe(head);
     EXPECT_TRUE(matchesGolden(picture, "eating", "lollipop_bitten", kTolerance));

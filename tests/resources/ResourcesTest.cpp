@@ -28,11 +28,10 @@ std::string readAll(const fs::path& path) {
 }
 
 // Pictures the game writes into its writable folder, and pictures of the record's paths whose screens are still to
-// come (the decoration steps); neither is packaged now. The eating defaults (bite mask, crumbs, crunch) are being
-// made.
+// come (the decoration steps); neither is packaged now.
 const std::set<std::string> kNotPackaged{"candy0.png",      "candy1.png",      "candy2.png",     "sprinkleCandy0.png",
                                          "sprinkleCandy1.png", "PNG/6/stick.png", "ui/decorate/no.png",
-                                         "sound/other/category_selection_1.mp3", "eat.png", "biting.plist", "eat.mp3"};
+                                         "sound/other/category_selection_1.mp3"};
 
 std::string withoutLineComments(const std::string& text) {
     static const std::regex comment(R"(//[^\n]*)");
