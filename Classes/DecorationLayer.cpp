@@ -353,7 +353,8 @@ void DecorationLayer::decorationLanded(Sprite* flying, const std::string& pictur
 void DecorationLayer::addParicle(Vec2 position) {
     if (ParticleSystem* sparkle = ParticleSystem::create(kParticleFile)) {
         sparkle->setPosition(position);
-        sparkle->setBlendFunc({GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+        // The file's own blend: one-minus-source-alpha on both sides can only darken what it covers, so the
+        // burst showed as grey smudges over the light table.
         sparkle->setAutoRemoveOnFinish(true);
         addChild(sparkle, kParticleZOrder);
     }

@@ -63,6 +63,88 @@ inline std::string tourFlavourPick(std::size_t index) {
     return script + "tap basket_" + names[index % names.size()] + "\n";
 }
 
+// The decoration screens at 640 x 1136: the scene's 640 x 960 sits in the middle, 88 units up. The seed picks one
+// of the items a strip shows without scrolling for each category (item0 of a lollipop strip is "none"), then the
+// box's kind of candy; a second lollipop is decorated from the box's left place and flies into it.
+inline std::string tourDecorating(std::uint64_t seed) {
+    auto item = [seed](int category) { return "item" + std::to_string(1 + (seed / 8 + 3 * category) % 4); };
+    return R"(wait 1.0
+expect screen DecorationLayer
+expect sound "sound/award stick_in.mp3"
+wait 3.0
+expect visible bg_1
+screenshot 26-decorate-lollipop
+tap coating
+wait 1.2
+expect visible icon_bg
+screenshot 27-decorate-coatings
+tap )" + item(0) + R"(
+wait 1.0
+expect sound sound/general/decoration_others.mp3
+tap stick
+wait 1.2
+tap )" + item(1) + R"(
+wait 1.0
+tap candy
+wait 1.2
+tap )" + item(2) + R"(
+wait 0.3
+tap 340 640
+tap 470 620
+tap 405 770
+expect sound sound/general/decoration_tap.mp3
+tap sprinkle
+wait 1.2
+tap )" + item(3) + R"(
+wait 0.3
+tap 320 700
+tap 490 700
+tap 400 590
+wait 0.5
+screenshot 28-decorated
+tap btn_next
+wait 0.1
+expect file candy0.png
+wait 1.5
+expect screen CandyBoxDecoration
+expect sound sound/general/ingredients_fly_in.mp3
+wait 2.0
+expect visible shade
+screenshot 29-candy-box
+tap item)" + std::to_string(seed / 32 % 4) + R"(
+wait 0.3
+expect visible down
+tap down
+expect sound sound/general/decoration_sprinkle.mp3
+tap down
+tap 320 848
+tap down
+tap 320 848
+wait 1.0
+screenshot 30-candy-piles
+tap candy1
+wait 0.5
+expect screen DecorationLayer
+wait 3.5
+tap candy
+wait 1.2
+tap )" + item(4) + R"(
+wait 0.3
+tap 350 630
+tap 460 760
+wait 0.5
+screenshot 31-second-lollipop
+tap btn_next
+wait 0.1
+expect file candy1.png
+wait 0.2
+expect screen CandyBoxDecoration
+wait 1.3
+expect sound sound/general/draw_success.mp3
+screenshot 32-box-two-lollipops
+)";
+}
+
 inline std::string tourScript(std::uint64_t seed) {
     const std::size_t flavour = static_cast<std::size_t>(seed % FoodData::flavorNames.size());
     return std::string(kTourToTheMakeScreen) + "# the seed picks the " + FoodData::flavorNames[flavour] + "\n" +
@@ -185,5 +267,5 @@ wait 0.5
 expect sound sound/general/celebrate.mp3
 screenshot 25-moulds-out
 wait 2.5
-)";
+)" + tourDecorating(seed);
 }

@@ -223,7 +223,7 @@ TEST_F(DecorationLayerTest, ACoatingFliesOverWithInputOffThenRecoloursTheHeadAnd
     EXPECT_EQ(sparkle->getLocalZOrder(), 30);
     EXPECT_NEAR(sparkle->getPositionX(), s->convertToNodeSpace(target).x, 1);
     EXPECT_NEAR(sparkle->getPositionY(), s->convertToNodeSpace(target).y, 1);
-    EXPECT_EQ(sparkle->getBlendFunc(), (BlendFunc{GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}));
+    EXPECT_EQ(sparkle->getBlendFunc(), (BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA})) << "the file's own, bright blend";
 
     const double none = driver().now();
     tapItem(0);

@@ -41,6 +41,7 @@ TEST_P(ScollViewLayoutTest, PlacesItemsSizesContentAndShowsTheFirstItem) {
         SCOPED_TRACE("item " + std::to_string(i));
         EXPECT_EQ(strip->getItems()[i]->getPosition(), c.positions[i]);
         EXPECT_EQ(strip->getItems()[i]->getParent(), strip->getContainer());
+        EXPECT_EQ(strip->getItems()[i]->getName(), "item" + std::to_string(i)) << "scripts tap items by name";
     }
     EXPECT_EQ(strip->getContentSize(), c.content);
     EXPECT_EQ(strip->getContentOffset(), c.offset);

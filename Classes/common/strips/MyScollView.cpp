@@ -71,6 +71,8 @@ void MyScollView::setAdapter(MyBaseAdapter* newAdapter) {
             item = EventSprite::create();
             if (!item) continue;
         }
+        // A name scripts and bug reports can point at ("item0" is the first), unless the adapter gave one.
+        if (item->getName().empty()) item->setName("item" + std::to_string(i));
         item->touchDownCallback = [this](EventSprite* e, int tag, Touch* t) { return touchDown(e, tag, t); };
         item->touchEndCallback = [this](EventSprite* e, int tag, Touch* t) { touchEnd(e, tag, t); };
         widest = std::max(widest, item->getContentSize().width);

@@ -15,6 +15,8 @@ class MyBaseAdapter;
 // and clicks nothing. The finger counts as dragging once it is more than kTapSlop from where it went down along the
 // strip's direction. Items do not swallow touches, so the strip sees every touch on them and can scroll.
 //
+// Items are named "item0", "item1", ... by position unless the adapter names them.
+//
 // Layout: a vertical strip stacks the items from the top, `space` apart, centred in a column at least as wide as the
 // view, and shows the first at the top; a horizontal one lines them up from the left, two spaces apart, centred in a
 // row at least as high as the view, and shows the first at the left. Margins are empty borders inside the content.
