@@ -1,10 +1,10 @@
 #include "CandyBoxDecoration.h"
 
 #include "AddSprinkle.h"
+#include "EyesEntrance.h"
 #include "FoodData.h"
 
 #include "ads/AdLoadingLayerBase.h"
-#include "components/EyesComponent.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
 #include "helpers/SoundPlayer.h"
@@ -17,14 +17,11 @@
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
 #include "engine/events/Touch.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 
-#include <cstdio>
 #include <functional>
 
 using namespace engine;
@@ -70,13 +67,13 @@ std::string withoutExtension(const std::string& name) {
 // dropped first). False, with a warning, when there is no such file: the sprite keeps its picture.
 bool showSavedPicture(Sprite* sprite, const std::string& name) {
     if (!sprite) return false;
-    const std::string path = NodePicture::writablePath(name);
-    if (!FileUtils::fileExistsAt(path)) {
-        log::warn(kLogTag, "no lollipop picture " + path + "; its place keeps the scene's picture");
+    Texture2D* picture = NodePicture::load(name);
+    if (!picture) {
+        log::warn(kLogTag, "no lollipop picture " + NodePicture::writablePath(name) + "; its place keeps the scene's picture");
         return false;
     }
-    TextureCache::getInstance().removeTextureForKey(path);
-    return sprite->setTexture(path);
+    sprite->setTexture(picture);
+    return true;
 }
 
 // The bounding box of the landing area `limit` in the coordinates of the compartment `box`, where the candy pile
@@ -231,7 +228,7 @@ void CandyBoxDecoration::burstAt(Node* place) {
 // candy kinds slides in.
 void CandyBoxDecoration::boxIn() {
     Node* box = studioLayer->getNodeByName("cotainer");
-    popInEyes();
+    EyesEntrance::popInFromRight(studioLayer, EyesEntrance::kFromAbove);
     sounds().playEffect(kFlyInSound);
     ActionHelper::showBezier(
         box, box->getPosition(), ActionHelper::kLeft,
@@ -247,28 +244,6 @@ void CandyBoxDecoration::boxIn() {
         if (!button) continue;
         ActionHelper::showBackInOut(button, button->getPosition(), ActionHelper::kRight, nullptr, 1.1f);
         button->setVisible(true);
-    }
-}
-
-// Both eyes come in from the right edge, high and small, and spring into place; then they follow the finger.
-void CandyBoxDecoration::popInEyes() {
-    const float screenRight = Director::getInstance()->getVisibleOrigin().x + Director::getInstance()->getVisibleSize().width;
-    for (int i = 0; i < 2; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "eye%d", i);
-        Node* eye = studioLayer->getNodeByName(name);
-        if (!eye) continue;
-        const Vec2 home = eye->getPosition();
-        Node* parent = eye->getParent();
-        const float startX = parent ? parent->convertToNodeSpace({screenRight, 0}).x : screenRight;
-        eye->setScale(0.3f);
-        eye->setPosition({startX, home.y + 60});
-        eye->runAction(Sequence::create(
-            {DelayTime::create(0.1f * i),
-             Spawn::create({easeElasticOut(ScaleTo::create(0.6f, 1.0f), 0.3f),
-                            Sequence::create({easeElasticOut(MoveTo::create(0.6f, home), 0.3f), CallFunc::create([eye] {
-                                                  eye->addComponent(EyesComponent::create());
-                                              })})})}));
     }
 }
 

@@ -51,7 +51,6 @@ private:
     void flyIntoPlace(engine::Node* place);
     void burstAt(engine::Node* place);
     void boxIn();
-    void popInEyes();
     void createSprinkles();
     // On a place button that still opens the lollipop screen.
     bool isOnOpenPlace(engine::Vec2 worldPoint) const;

@@ -135,7 +135,7 @@ void DecorationLayer::onEnterTransitionDidFinish() {
 }
 
 void DecorationLayer::entryShow() {
-    EyesEntrance::popInFromRight(studioLayer);
+    EyesEntrance::popInFromRight(studioLayer, EyesEntrance::kFromBelow);
     sounds().playEffect(kStickInSound);
     makeCandyHead();
     stickFliesIn();

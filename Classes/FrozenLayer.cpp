@@ -70,7 +70,7 @@ bool FrozenLayer::init() {
 void FrozenLayer::onEnterTransitionDidFinish() {
     BaseStepLayer::onEnterTransitionDidFinish();
     if (!studioLayer) return;
-    EyesEntrance::popInFromRight(studioLayer);
+    EyesEntrance::popInFromRight(studioLayer, EyesEntrance::kFromBelow);
     sounds().playEffect(kFlyInSound);
     openByItself();
 }

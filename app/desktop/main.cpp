@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "EatingStart.h"
 #include "FoodData.h"
 #include "HeadlessRun.h"
 #include "WindowRun.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         }
         FoodData::setFlavor(cl->flavor);
     }
+    if (cl->startScreen == "EatLayer") EatingStart::leavePictures(FoodData::getFlavor());
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");

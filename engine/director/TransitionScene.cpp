@@ -41,9 +41,13 @@ void TransitionScene::finish() {
     outScene_->setVisible(false);
     // Swap scenes on the next tick, outside whatever action called us.
     sendCleanupToOutScene_ = Director::getInstance()->isSendCleanupToScene();
-    // The queued call holds the transition; if the engine ends first, dropping the call lets it go.
+    // The queued call holds the transition; if the engine ends first, dropping the call lets it go. The outgoing
+    // scene is shown again once it is off the screen: a pushed-over scene is popped back into view later.
     RefPtr<TransitionScene> self(this);
-    getScheduler()->performInNextTick([self] { Director::getInstance()->replaceScene(self->inScene_.get()); });
+    getScheduler()->performInNextTick([self] {
+        Director::getInstance()->replaceScene(self->inScene_.get());
+        self->outScene_->setVisible(true);
+    });
 }
 
 void TransitionScene::onExit() {

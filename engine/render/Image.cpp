@@ -165,6 +165,15 @@ std::vector<std::uint8_t> Image::encodeForFile(const std::string& fileName, int 
     return {};
 }
 
+void Image::flattenOntoBlack() {
+    for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+        const unsigned a = pixels_[i + 3];
+        for (int c = 0; c < 3; ++c) pixels_[i + c] = static_cast<std::uint8_t>((pixels_[i + c] * a + 127) / 255);
+        pixels_[i + 3] = 255;
+    }
+    hasAlpha_ = false;
+}
+
 bool Image::saveToFile(const std::string& fullPath, int jpegQuality) const {
     std::vector<std::uint8_t> bytes = encodeForFile(fullPath, jpegQuality);
     if (bytes.empty()) return false;

@@ -49,6 +49,8 @@ public:
 
     Color4B getPixel(int x, int y) const; // (0, 0) is the top left; transparent black outside
     void setPixel(int x, int y, Color4B color);
+    // Every pixel opaque, as if the picture lay on black.
+    void flattenOntoBlack();
 
     // Encoded bytes; empty on failure (logged). JPEG drops alpha; quality 1..100.
     std::vector<std::uint8_t> encodePng() const;

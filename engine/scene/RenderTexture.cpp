@@ -227,15 +227,7 @@ bool RenderTexture::saveToFile(const std::string& path, bool keepAlpha) {
         log::warn(kTag, "nothing to save to " + fullPath);
         return false;
     }
-    if (!keepAlpha) {
-        // Opaque, as if the picture lay on black.
-        std::uint8_t* p = image->getData();
-        for (std::size_t i = 0; i + 3 < image->getDataLength(); i += 4) {
-            unsigned a = p[i + 3];
-            for (int c = 0; c < 3; ++c) p[i + c] = static_cast<std::uint8_t>((p[i + c] * a + 127) / 255);
-            p[i + 3] = 255;
-        }
-    }
+    if (!keepAlpha) image->flattenOntoBlack();
     // A failed write is said once, by the file layer that knows why.
     std::vector<std::uint8_t> bytes = image->encodeForFile(fullPath);
     return !bytes.empty() && FileUtils::writeFile(fullPath, bytes.data(), bytes.size());

@@ -96,6 +96,19 @@ TEST_P(TransitionLifecycle, InputIsOffWhileItRuns) {
     EXPECT_EQ(touches, 1);
 }
 
+// A screen pushed over another through a transition, and popped: the one below shows again.
+TEST_P(TransitionLifecycle, TheSceneBelowAPushedOneShowsAgainWhenItIsPopped) {
+    driver_.director().pushScene(GetParam().make(0.8f, incoming_));
+    driver_.step();
+    driver_.advance(1.0);
+    ASSERT_EQ(driver_.director().getRunningScene(), incoming_);
+    EXPECT_EQ(driver_.director().getSceneCount(), 2u);
+    driver_.director().popScene();
+    driver_.step();
+    ASSERT_EQ(driver_.director().getRunningScene(), outgoing_);
+    EXPECT_TRUE(outgoing_->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Transitions, TransitionLifecycle,
     ::testing::Values(

@@ -5,8 +5,10 @@
 #   EXPECT_OUTPUT  texts that must appear in what it printed (standard output and error together)
 #   OUT_DIR        its output folder, emptied first
 #   EXPECT_FILES   files that must be in OUT_DIR afterwards
+#   EXPECT_MATCHING patterns (relative to OUT_DIR) each of which some file must match afterwards, for files named
+#                  at run time
 #   EXPECT_SUMMARY texts that must appear in OUT_DIR/summary.json
-foreach(list ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_SUMMARY)
+foreach(list ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_MATCHING EXPECT_SUMMARY)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 
@@ -35,6 +37,12 @@ endforeach()
 foreach(name IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${OUT_DIR}/${name}")
     string(APPEND problems "${OUT_DIR}/${name} was not written\n")
+  endif()
+endforeach()
+foreach(pattern IN LISTS EXPECT_MATCHING)
+  file(GLOB matched "${OUT_DIR}/${pattern}")
+  if(NOT matched)
+    string(APPEND problems "no file in ${OUT_DIR} matches ${pattern}\n")
   endif()
 endforeach()
 if(EXPECT_SUMMARY)

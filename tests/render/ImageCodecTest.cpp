@@ -65,6 +65,21 @@ TEST(ImageCodec, JpegRoundTripStaysCloseAndDropsAlpha) {
     }
 }
 
+// An opaque copy for pictures that must have no transparency: every pixel as it would look on black.
+TEST(ImageCodec, FlatteningOntoBlackMakesEveryPixelOpaque) {
+    struct Case {
+        Color4B before, after;
+    };
+    const Case cases[] = {{{200, 100, 50, 255}, {200, 100, 50, 255}},
+                          {{200, 100, 50, 128}, {100, 50, 25, 255}},
+                          {{255, 255, 255, 0}, {0, 0, 0, 255}}};
+    RefPtr<Image> image = Image::createBlank(3, 1);
+    for (int x = 0; x < 3; ++x) image->setPixel(x, 0, cases[x].before);
+    image->flattenOntoBlack();
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(image->getPixel(x, 0), cases[x].after) << x;
+    EXPECT_FALSE(image->hasAlpha());
+}
+
 TEST(ImageCodec, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TemporaryFolder folder;
     const std::string path = folder.path("picture.png");

@@ -40,6 +40,9 @@ public:
     static constexpr int kCrumbsZOrder = 15;      // in the parent, over the food
     static constexpr float kAutoBiteGap = 0.5f;   // seconds between the bites of autoEatSelf
     static constexpr int kAutoBites = 6;
+    static constexpr const char* kDefaultMask = "eat.png";
+    static constexpr const char* kDefaultParticle = "biting.plist";
+    static constexpr const char* kDefaultSound = "eat.mp3";
 
     static EatSprite* create();
     bool init() override;
@@ -81,10 +84,10 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
 
-    // Set by the owner right after creation. An empty particle file shows no crumbs.
-    std::string maskPath = "eat.png";
-    std::string particlePath = "biting.plist";
-    std::string soundPath = "eat.mp3";
+    // Set by the owner right after creation. An empty particle file shows no crumbs, an empty sound plays none.
+    std::string maskPath = kDefaultMask;
+    std::string particlePath = kDefaultParticle;
+    std::string soundPath = kDefaultSound;
     CheckCallback checkCallback;
     BiteStartCallback biteStartCallback;
 

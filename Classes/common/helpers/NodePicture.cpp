@@ -21,6 +21,13 @@ std::string writablePath(const std::string& name) {
     return FileUtils::getInstance().getWritablePath() + name;
 }
 
+Texture2D* load(const std::string& name) {
+    const std::string path = writablePath(name);
+    if (!FileUtils::fileExistsAt(path)) return nullptr;
+    TextureCache::getInstance().removeTextureForKey(path);
+    return TextureCache::getInstance().addImage(path); // logs a file it cannot read
+}
+
 void forget(const std::string& name) {
     const std::string path = writablePath(name);
     TextureCache::getInstance().removeTextureForKey(path);

@@ -5,13 +5,18 @@
 
 namespace engine {
 class Node;
-}
+class Texture2D;
+} // namespace engine
 
 // Pictures of nodes kept in the writable folder (the decorated lollipops, the candy piles).
 namespace NodePicture {
 
 // The full path of `name` inside the writable folder.
 std::string writablePath(const std::string& name);
+
+// The picture `name` in the writable folder as the file is now: a cached texture of that name (maybe of an older
+// file) is dropped first. Null, without a log line, when there is no such file.
+engine::Texture2D* load(const std::string& name);
 
 // Drops the cached texture of the picture `name` in the writable folder and deletes the file, so that nothing
 // shows a stale picture afterwards. A missing file is not an error.

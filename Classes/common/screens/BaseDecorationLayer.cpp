@@ -83,14 +83,7 @@ void BaseDecorationLayer::creatIcon(unsigned long index) {
 }
 
 void BaseDecorationLayer::playSceneAnimation(const std::string& name, std::function<void()> done) {
-    if (!studioLayer) return;
-    auto* timeline = studioLayer->getAction();
-    if (!timeline || !timeline->hasAnimation(name)) {
-        log::warn(kTag, "the scene file " + studioLayer->getFileName() + " has no animation \"" + name + "\"");
-        if (done) done();
-        return;
-    }
-    studioLayer->playAction(name, std::move(done));
+    if (studioLayer) studioLayer->playActionOrFinish(name, std::move(done));
 }
 
 void BaseDecorationLayer::showCatagore() {

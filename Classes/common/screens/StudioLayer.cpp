@@ -123,6 +123,15 @@ void StudioLayer::playAction(const std::string& animationName, std::function<voi
     timeline_->play(animationName, loop);
 }
 
+void StudioLayer::playActionOrFinish(const std::string& animationName, std::function<void()> done) {
+    if (!timeline_ || !timeline_->hasAnimation(animationName)) {
+        log::warn("StudioLayer", "the scene file " + fileName_ + " has no animation \"" + animationName + "\"");
+        if (done) done();
+        return;
+    }
+    playAction(animationName, std::move(done));
+}
+
 void StudioLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     attachButtonHandlers(true);

@@ -52,6 +52,9 @@ public:
     engine::Node* getRoot() const { return root_.get(); }
     const std::string& getFileName() const { return fileName_; }
     void playAction(const std::string& animationName, std::function<void()> callback = nullptr, bool loop = false);
+    // Plays the animation once and calls `done` at its last frame; when the file has no animation of that name,
+    // calls `done` at once (with a log line), so a damaged file never leaves a screen waiting for good.
+    void playActionOrFinish(const std::string& animationName, std::function<void()> done);
 
     // Replaces the picture of the named sprite, image or button.
     void changeNode(const std::string& name, engine::SpriteFrame* frame);
