@@ -63,6 +63,69 @@ inline std::string tourFlavourPick(std::size_t index) {
     return script + "tap basket_" + names[index % names.size()] + "\n";
 }
 
+// Bites all over the eating screen's box at 640 x 1136 (the scene's points 88 units up): each lollipop place,
+// one drag that begins low on a head and bites where the finger lifts, then both compartments' candies.
+inline std::string tourBites() {
+    std::string bites;
+    for (int x : {136, 290, 444})
+        bites += "tap " + std::to_string(x) + " 752\ntap " + std::to_string(x + 60) + " 752\ntap " + std::to_string(x) +
+                 " 692\ndrag " + std::to_string(x + 60) + " 648 " + std::to_string(x + 30) + " 722 0.3\ntap " +
+                 std::to_string(x + 60) + " 692\n";
+    for (int y : {565, 605, 640})
+        for (int x = 100; x <= 540; x += 55) bites += "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    for (int y : {775, 805})
+        for (int x = 100; x <= 540; x += 55) bites += "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return bites;
+}
+
+// The eating screen after the box: eaten to the end, a keepsake picture kept, eaten again, then the next lollipop.
+inline std::string tourEating() {
+    return R"(tap btn_next
+wait 0.1
+expect file sprinkleCandy0.png
+wait 1.4
+screenshot 33-eat-interlude
+wait 3.0
+expect screen EatLayer
+wait 2.8
+expect visible cotainer
+screenshot 34-eat-box
+wait 1.6
+)" + tourBites() + R"(wait 2.2
+expect visible eat_again
+expect visible btn_next
+wait 1.2
+screenshot 35-eaten
+tap btn_camer
+expect sound sound/camera.mp3
+wait 0.6
+screenshot 36-keepsake
+tap btn_ablum
+wait 0.6
+expect visible pop_Text
+screenshot 37-keepsake-kept
+tap btn_ok
+wait 0.5
+tap btn_close
+wait 0.5
+tap eat_again
+wait 0.1
+expect screen EatLayer
+wait 4.2
+screenshot 38-eat-again
+)" + tourBites() + R"(wait 2.2
+expect visible btn_next
+wait 1.2
+tap btn_next
+wait 1.5
+screenshot 39-next-interlude
+wait 3.0
+expect screen AddIngredients
+wait 1.0
+screenshot 40-next-lollipop
+)";
+}
+
 // The decoration screens at 640 x 1136: the scene's 640 x 960 sits in the middle, 88 units up. The seed picks one
 // of the items a strip shows without scrolling for each category (item0 of a lollipop strip is "none"), then the
 // box's kind of candy; a second lollipop is decorated from the box's left place and flies into it.
@@ -142,7 +205,7 @@ expect screen CandyBoxDecoration
 wait 1.3
 expect sound sound/general/draw_success.mp3
 screenshot 32-box-two-lollipops
-)";
+)" + tourEating();
 }
 
 inline std::string tourScript(std::uint64_t seed) {

@@ -104,13 +104,13 @@ TEST_P(UserRunTest, TourDrawsTheGameAndReportsNoErrors) {
     Finished run = runProgram(arguments, userEnvironment(folder), folder.path("output.txt"));
 
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("headless tour: ok; 32 screenshots"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("headless tour: ok; 40 screenshots"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
     nlohmann::json summary = readSummary(folder.path("out/summary.json"));
     EXPECT_EQ(summary.value("ok", false), true) << summary.dump(2);
     EXPECT_EQ(summary.value("errorLines", -1), 0);
     EXPECT_EQ(summary.value("drawing", std::string()), "ok");
-    ASSERT_EQ(summary["screenshots"].size(), 32u) << summary.dump(2);
+    ASSERT_EQ(summary["screenshots"].size(), 40u) << summary.dump(2);
     for (const auto& name : summary["screenshots"]) {
         RefPtr<Image> picture = Image::createWithFile(folder.path("out/" + name.get<std::string>()));
         ASSERT_TRUE(picture) << name;
