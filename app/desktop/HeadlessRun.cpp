@@ -87,13 +87,16 @@ bool encodeVideo(const std::string& framesFolder, int frames, const std::string&
 
 // Whether files can be made in the folder (a read-only folder or file system cannot take the run's results).
 bool canWriteInto(const std::filesystem::path& folder, std::string& problem) {
-    const std::string probe = (folder / ".lollipop-write-check").string();
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) {
+    // This process's own name: a file of that name can only be a leftover of an earlier run with the same number.
+    const std::string probe = (folder / (".lollipop-write-check-" + std::to_string(::getpid()))).string();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(probe.c_str()) == 0)
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
         problem = std::strerror(errno);
         return false;
     }
-    if (fd >= 0) ::close(fd);
+    ::close(fd);
     ::unlink(probe.c_str());
     return true;
 }
