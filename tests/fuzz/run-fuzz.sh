@@ -16,6 +16,10 @@ if [ ! -x "$fuzzer" ]; then
     echo "no fuzz build: the corpus was replayed only"
     exit 0
 fi
+# The address sanitizer keeps every distinct allocation stack it has seen; deep readers (scene trees) make new ones
+# for ever at its default depth of 30 frames, which grows a long session past its memory limit. 12 frames keep the
+# session flat and still name the reader.
+export ASAN_OPTIONS="malloc_context_size=12${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 if [ "${LOLLIPOP_LONG_TESTS:-0}" = 1 ]; then
     budget=-runs=10000000
 else
