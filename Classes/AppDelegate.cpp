@@ -21,6 +21,11 @@
 
 using namespace engine;
 
+namespace {
+// Where the packaged resources are inside the resource folder.
+const char* const kSearchPath = "studio/";
+} // namespace
+
 AppDelegate::AppDelegate(std::function<GLView*()> viewFactory) : viewFactory_(std::move(viewFactory)) {}
 
 GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8, 0}; }
@@ -34,7 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CMVisibleRect::setupVisibleRect(640, 960);
     AdsManager::getInstance()->preloadAllAds();
     BelSystemFunction().cacheMoreGame();
-    FileUtils::getInstance().setSearchPaths({"studio/"});
+    FileUtils::getInstance().setSearchPaths({kSearchPath});
     // The rounded font lacks a few characters (the full-width comma of the share text); this one has them.
     Label::setFallbackFonts({"fonts/MTLmr3m.ttf"});
     AblumLayer::mailTitle = "Plimsy";
@@ -52,6 +57,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->runWithScene(scene);
     return true;
+}
+
+std::string AppDelegate::firstMissingStartResource(const std::string& resourceRoot) {
+    static const char* const kNeeded[] = {"loading_android/LoadingScene.csb", "HomeLayer.csb",
+                                          "fonts/Comfortaa-Bold.ttf", "fonts/MTLmr3m.ttf"};
+    std::string root = resourceRoot.empty() || resourceRoot.back() == '/' ? resourceRoot : resourceRoot + "/";
+    for (const char* name : kNeeded)
+        if (!FileUtils::fileExistsAt(root + kSearchPath + name)) return kSearchPath + std::string(name);
+    return {};
 }
 
 bool AppDelegate::startOn(const std::string& className) {

@@ -20,6 +20,11 @@ public:
     // that name is registered; a registered class that is not a step screen leaves an empty scene and an error line.
     bool startOn(const std::string& className);
 
+    // The first file the game cannot start without (the loading and home screens, the fonts) that the resource
+    // folder lacks, as its name inside the folder; "" when all are there. A folder of something else than this
+    // game's resources lacks them.
+    static std::string firstMissingStartResource(const std::string& resourceRoot);
+
     engine::GLContextAttrs initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-debug}"
 
 packages=(
-  cmake make g++ pkg-config
+  cmake make g++ pkg-config clang libclang-rt-dev
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libjpeg-dev libfreetype-dev libpugixml-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -30,7 +30,7 @@ function(engine_tests module)
   endif()
 endfunction()
 
-engine_tests(base SOURCES PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
+engine_tests(base SOURCES CheckedNumberTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
 engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp)
 engine_tests(render

@@ -1,26 +1,48 @@
 #include "CommandLine.h"
 
-#include <charconv>
-#include <cstdio>
-#include <cstring>
+#include "engine/base/CheckedNumber.h"
+#include "engine/base/Printable.h"
+
+#include <string_view>
 
 namespace {
-bool parseSize(const std::string& text, engine::Size& size) {
+// A frame a phone or tablet could have, in pixels.
+const engine::NumberRange kFrameSide{64, 8192, false, true};
+// Simulated time of a headless run: up to a day.
+const engine::NumberRange kRunSeconds{0, 86400, true};
+
+// WIDTHxHEIGHT; on a bad value `error` names the side and its range.
+bool parseSize(const std::string& text, engine::Size& size, std::string& error) {
     auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    int w = 0, h = 0;
-    auto [p1, e1] = std::from_chars(text.data(), text.data() + x, w);
-    auto [p2, e2] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-    if (e1 != std::errc() || e2 != std::errc() || p1 != text.data() + x || p2 != text.data() + text.size()) return false;
-    if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
-    size = {float(w), float(h)};
+    if (x == std::string::npos) {
+        error = "--frame takes WIDTHxHEIGHT, e.g. 1080x1920";
+        return false;
+    }
+    std::string problem;
+    auto w = engine::readNumber(std::string_view(text).substr(0, x), kFrameSide, problem);
+    if (!w) {
+        error = "--frame: WIDTH " + problem;
+        return false;
+    }
+    auto h = engine::readNumber(std::string_view(text).substr(x + 1), kFrameSide, problem);
+    if (!h) {
+        error = "--frame: HEIGHT " + problem;
+        return false;
+    }
+    size = {float(*w), float(*h)};
     return true;
 }
 
-template <class T>
-bool parseNumber(const std::string& text, T& value) {
-    auto [p, e] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return e == std::errc() && p == text.data() + text.size();
+// `option`'s value in `range`; on a bad one `error` names the option, its range and what was given.
+bool parseSeconds(const std::string& option, const std::string& text, double& value, std::string& error) {
+    std::string problem;
+    auto seconds = engine::readNumber(text, kRunSeconds, problem);
+    if (!seconds) {
+        error = option + ": SECONDS " + problem;
+        return false;
+    }
+    value = *seconds;
+    return true;
 }
 } // namespace
 
@@ -42,7 +64,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         else if (arg == "--no-video") cl.video = false;
         else if (arg == "--frame") {
             if (!value(v)) return std::nullopt;
-            if (!parseSize(v, cl.frameSize)) { error = "--frame takes WIDTHxHEIGHT, e.g. 1080x1920"; return std::nullopt; }
+            if (!parseSize(v, cl.frameSize, error)) return std::nullopt;
             cl.frameSizeGiven = true;
         } else if (arg == "--data") { if (!value(cl.dataFolder)) return std::nullopt; }
         else if (arg == "--pictures") { if (!value(cl.picturesFolder)) return std::nullopt; }
@@ -54,17 +76,20 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         else if (arg == "--screenshot") { if (!value(cl.screenshotFile)) return std::nullopt; cl.forceHeadless = true; }
         else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, cl.seed)) { error = "--seed takes a whole number"; return std::nullopt; }
+            std::string problem;
+            auto seed = engine::readUnsigned(v, problem);
+            if (!seed) { error = "--seed: N " + problem; return std::nullopt; }
+            cl.seed = *seed;
             cl.seedGiven = true;
         } else if (arg == "--soak") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, cl.soakSeconds) || cl.soakSeconds <= 0) { error = "--soak takes SECONDS > 0"; return std::nullopt; }
+            if (!parseSeconds(arg, v, cl.soakSeconds, error)) return std::nullopt;
             cl.forceHeadless = true;
         } else if (arg == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, cl.runSeconds) || cl.runSeconds <= 0) { error = "--seconds takes SECONDS > 0"; return std::nullopt; }
+            if (!parseSeconds(arg, v, cl.runSeconds, error)) return std::nullopt;
         } else {
-            error = "unknown option " + arg + " (see --help)";
+            error = "unknown option " + engine::printable(arg) + " (see --help)";
             return std::nullopt;
         }
     }
@@ -78,7 +103,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
 std::string CommandLine::usage(const std::string& program) {
     return "Usage: " + program + " [options]\n"
            "Runs the game in a window when a display exists, headless otherwise.\n\n"
-           "  --frame WxH        frame size in pixels (default 640x1136, a phone)\n"
+           "  --frame WxH        frame size in pixels, each side 64 to 8192 (default 640x1136, a phone)\n"
            "  --headless         run without a window even when a display exists\n"
            "  --data DIR         writable data folder (default: the XDG data folder)\n"
            "  --pictures DIR     folder that receives album pictures (default: the XDG pictures folder)\n"
@@ -89,8 +114,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --screen NAME      start on that screen (e.g. AddIngredients) instead of the loading screen\n"
            "  --flavor F         with --screen: the lollipop's flavour (strawberry, banana, ...)\n"
            "  --screenshot FILE  write a picture of the last frame\n"
-           "  --seconds S        headless: play this long instead of the built-in tour\n"
-           "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds\n"
+           "  --seconds S        headless: play S seconds (up to 86400) instead of the built-in tour\n"
+           "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds (up to 86400)\n"
            "  --no-video         headless: do not write the video\n"
            "  --help             this text\n";
 }

@@ -8,7 +8,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -16,9 +18,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -42,8 +50,9 @@ public:
         launches_.push_back(arguments);
         return true;
     }
-    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
-        return real_.runAndRead(arguments);
+    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments,
+                                          std::chrono::milliseconds timeout) override {
+        return real_.runAndRead(arguments, timeout);
     }
     const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
@@ -53,14 +62,43 @@ private:
 };
 
 bool ffmpegAvailable() {
-    return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}).has_value();
+    return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}, std::chrono::seconds(10))
+        .has_value();
 }
 
-bool encodeVideo(const std::string& framesFolder, const std::string& videoPath) {
+// ffmpeg reads a "%" in an input name as part of a frame-number pattern and "name:" at the start of any name as a
+// protocol: the folder's "%"s are doubled in the frames' pattern, and both names are given as plain files.
+std::string ffmpegFramePattern(const std::string& framesFolder) {
+    std::string pattern = "file:";
+    for (char c : framesFolder) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+    return pattern + "/%05d.jpg";
+}
+
+bool encodeVideo(const std::string& framesFolder, int frames, const std::string& videoPath) {
+    // Encoding runs far faster than real time; a stuck ffmpeg is stopped.
+    auto timeout = std::chrono::milliseconds(std::max(60'000LL, 50LL * frames));
     auto result = ProcessLauncher::current().runAndRead(
-        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-framerate", "15", "-i", framesFolder + "/%05d.jpg",
-         "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", videoPath});
+        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-framerate", "15", "-f", "image2", "-i",
+         ffmpegFramePattern(framesFolder), "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p",
+         "file:" + videoPath},
+        timeout);
     return result.has_value();
+}
+
+// Whether files can be made in the folder (a read-only folder or file system cannot take the run's results).
+bool canWriteInto(const std::filesystem::path& folder, std::string& problem) {
+    // This process's own name: a file of that name can only be a leftover of an earlier run with the same number.
+    const std::string probe = (folder / (".lollipop-write-check-" + std::to_string(::getpid()))).string();
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(probe.c_str()) == 0)
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 std::string drawingProblem(const HeadlessDriver& driver) {
@@ -81,16 +119,40 @@ int runHeadless(const CommandLine& cl) {
     options.frameSize = cl.frameSize;
     options.rendering = true;
     options.seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
+
+    // The script is read before anything starts: a bad one is a bad command line, said at once.
+    std::optional<InputScript> script;
+    std::string scriptName = "tour";
+    if (cl.soakSeconds == 0 && cl.runSeconds == 0) {
+        std::string error;
+        if (!cl.scriptFile.empty()) {
+            scriptName = "script " + cl.scriptFile;
+            script = InputScript::load(cl.scriptFile, error);
+        } else {
+            script = InputScript::parse(tourScript(options.seed), error);
+        }
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+
     const int errorsBefore = log::count(LogLevel::Error);
     HeadlessDriver driver(options);
     RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
 
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path out = fs::absolute(cl.outputFolder, ec);
+    fs::path out = fs::absolute(cl.outputFolder, ec).lexically_normal();
+    if (!out.has_filename() && out.has_relative_path()) out = out.parent_path(); // "dir/" is "dir"
     fs::create_directories(out, ec);
     if (!fs::is_directory(out)) {
-        std::fprintf(stderr, "cannot make the output folder %s\n", out.c_str());
+        std::fprintf(stderr, "--out: cannot make the output folder %s\n", printable(out.string()).c_str());
+        return 2;
+    }
+    if (std::string problem; !canWriteInto(out, problem)) {
+        std::fprintf(stderr, "--out: cannot write into the output folder %s: %s\n", printable(out.string()).c_str(),
+                     problem.c_str());
         return 2;
     }
 
@@ -102,14 +164,14 @@ int runHeadless(const CommandLine& cl) {
     }
 
     std::vector<ScreenVisit> visits;
-    int frameNumber = 0, videoFrames = 0;
+    int frameNumber = 0, videoFrames = 0, lostVideoFrames = 0;
     driver.setFrameObserver([&] {
         std::string screen = driver.runningScreenName();
         if (!screen.empty() && (visits.empty() || visits.back().screen != screen)) visits.push_back({screen, driver.now()});
         if (video && frameNumber++ % kVideoFrameStep == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "%05d.jpg", videoFrames++);
-            driver.screenshot((framesFolder / name).string());
+            if (!driver.screenshot((framesFolder / name).string())) ++lostVideoFrames;
         }
     });
 
@@ -120,7 +182,11 @@ int runHeadless(const CommandLine& cl) {
 
     std::vector<std::string> screenshots;
     auto screenshot = [&](const std::string& name) {
-        std::string path = (out / (name + ".png")).string();
+        // The script language keeps names inside the output folder; checked again where the path is made.
+        fs::path file = (out / (name + ".png")).lexically_normal();
+        auto [outEnd, fileAt] = std::mismatch(out.begin(), out.end(), file.begin(), file.end());
+        if (outEnd != out.end() || fileAt == file.end()) return false;
+        std::string path = file.string();
         if (!driver.screenshot(path)) return false;
         screenshots.push_back(name + ".png");
         return true;
@@ -136,28 +202,18 @@ int runHeadless(const CommandLine& cl) {
     } else if (cl.soakSeconds > 0) {
         what = "soak";
         result = runSoak(driver, cl.soakSeconds, options.seed);
+    } else if (cl.runSeconds > 0) {
+        // Longer than one script line may wait: played straight.
+        what = "play";
+        driver.advance(cl.runSeconds);
+        result.log.push_back("wait " + numberText(cl.runSeconds));
     } else {
-        std::string error;
-        std::optional<InputScript> script;
-        if (!cl.scriptFile.empty()) {
-            what = "script " + cl.scriptFile;
-            script = InputScript::load(cl.scriptFile, error);
-        } else if (cl.runSeconds > 0) {
-            what = "play";
-            script = InputScript::parse("wait " + std::to_string(cl.runSeconds), error);
-        } else {
-            what = "tour";
-            script = InputScript::parse(tourScript(options.seed), error);
-        }
-        if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+        what = scriptName;
         result = script->run(driver, screenshot);
     }
     if (!cl.screenshotFile.empty() && !driver.screenshot(fs::absolute(cl.screenshotFile, ec).string())) {
         result.ok = false;
-        result.message = "could not write " + cl.screenshotFile;
+        result.message = "could not write " + printable(cl.screenshotFile);
     }
 
     if (result.ok && !driver.canDraw()) {
@@ -174,8 +230,16 @@ int runHeadless(const CommandLine& cl) {
     driver.setFrameObserver(nullptr);
     bool videoWritten = false;
     if (video) {
-        videoWritten = videoFrames > 0 && encodeVideo(framesFolder.string(), (out / "run.mp4").string());
+        videoWritten = videoFrames > 0 && lostVideoFrames == 0 &&
+                       encodeVideo(framesFolder.string(), videoFrames, (out / "run.mp4").string());
         fs::remove_all(framesFolder, ec);
+        if (!videoWritten && result.ok) {
+            result.ok = false;
+            result.message = lostVideoFrames > 0 ? "could not write " + std::to_string(lostVideoFrames) +
+                                                       " frames of the video into " + printable(framesFolder.string())
+                                                 : "ffmpeg could not make the video " +
+                                                       printable((out / "run.mp4").string());
+        }
     }
 
     nlohmann::json summary;
@@ -197,13 +261,16 @@ int runHeadless(const CommandLine& cl) {
     summary["launches"] = launcher.launches();
     summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
     summary["errorLines"] = errorLines;
-    if (!FileUtils::writeText((out / "summary.json").string(), summary.dump(2) + "\n")) {
-        std::fprintf(stderr, "cannot write %s\n", (out / "summary.json").c_str());
+    // Script words are escaped already; anything else that is not UTF-8 is replaced rather than thrown over.
+    const std::string summaryText = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!FileUtils::writeText((out / "summary.json").string(), summaryText)) {
+        std::fprintf(stderr, "cannot write %s: the run's summary is lost\n",
+                     printable((out / "summary.json").string()).c_str());
         return 1;
     }
 
-    std::printf("headless %s: %s; %zu screenshots%s in %s\n", what.c_str(), result.ok ? "ok" : "FAILED",
-                screenshots.size(), videoWritten ? " and a video" : "", out.c_str());
+    std::printf("headless %s: %s; %zu screenshots%s in %s\n", printable(what).c_str(), result.ok ? "ok" : "FAILED",
+                screenshots.size(), videoWritten ? " and a video" : "", printable(out.string()).c_str());
     if (!result.ok) {
         std::fprintf(stderr, "%s\n", result.message.c_str());
         return 1;

@@ -1,3 +1,4 @@
+#include "AppDelegate.h"
 #include "CommandLine.h"
 #include "EatingStart.h"
 #include "FoodData.h"
@@ -7,6 +8,7 @@
 #include "systemfunction/DesktopSystemPlatform.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/ViewFactory.h"
@@ -28,12 +30,24 @@ int main(int argc, char** argv) {
     }
 
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(cl->resourceFolder.empty() ? std::string(LOLLIPOP_RESOURCES) : cl->resourceFolder);
+    const std::string resources = cl->resourceFolder.empty() ? std::string(LOLLIPOP_RESOURCES) : cl->resourceFolder;
+    // A wrong folder would start an empty game that cannot be played: said at once instead.
+    const char* resourceOption = cl->resourceFolder.empty() ? "the built-in resource folder" : "--resources";
+    if (!engine::FileUtils::directoryExistsAt(resources)) {
+        std::fprintf(stderr, "%s: %s is not a folder\n", resourceOption, engine::printable(resources).c_str());
+        return 2;
+    }
+    if (std::string missing = AppDelegate::firstMissingStartResource(resources); !missing.empty()) {
+        std::fprintf(stderr, "%s: %s does not hold the game's resources (no %s)\n", resourceOption,
+                     engine::printable(resources).c_str(), missing.c_str());
+        return 2;
+    }
+    files.setResourceRoot(resources);
     if (!cl->dataFolder.empty()) files.setWritablePath(cl->dataFolder);
     if (!cl->picturesFolder.empty()) DesktopSystemPlatform::getInstance().setPicturesFolder(cl->picturesFolder);
 
     if (!cl->startScreen.empty() && !DynObject::findClassInfo(cl->startScreen)) {
-        std::fprintf(stderr, "--screen: no screen is registered as %s\n", cl->startScreen.c_str());
+        std::fprintf(stderr, "--screen: no screen is registered as %s\n", engine::printable(cl->startScreen).c_str());
         return 2;
     }
     if (!cl->flavor.empty()) {

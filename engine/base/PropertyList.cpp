@@ -1,11 +1,13 @@
 #include "engine/base/PropertyList.h"
 
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 
 #include <pugixml.hpp>
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -63,13 +65,13 @@ PlistValue PlistValue::makeDict(Dict value) {
 }
 
 namespace {
-std::optional<double> numberInString(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return std::nullopt;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    if (*end != '\0') return std::nullopt;
+// A number written as text (a <real>, a string holding a number): surrounding white space allowed, finite only.
+std::optional<double> numberInString(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t\n\r") - first + 1);
+    std::optional<double> value = parseNumberText(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 } // namespace
@@ -91,10 +93,10 @@ bool PlistValue::asBool(bool fallback) const {
 std::int64_t PlistValue::asInteger(std::int64_t fallback) const {
     switch (type_) {
     case Type::Integer: return integer_;
-    case Type::Real: return static_cast<std::int64_t>(real_);
+    case Type::Real: return toInteger<std::int64_t>(real_).value_or(fallback);
     case Type::Bool: return bool_ ? 1 : 0;
     case Type::String:
-        if (auto n = numberInString(string_)) return static_cast<std::int64_t>(*n);
+        if (auto n = numberInString(string_)) return toInteger<std::int64_t>(*n).value_or(fallback);
         return fallback;
     default: return fallback;
     }
@@ -198,15 +200,16 @@ struct Parser {
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc{} || end != text.data() + text.size()) {
                 // Some tools write reals into <integer>; keep the value rather than reject the file.
-                auto real = numberInString(std::string(text));
-                if (!real) return fail("bad <integer> \"" + std::string(text) + "\"");
-                return PlistValue::makeInteger(static_cast<std::int64_t>(*real));
+                auto real = numberInString(text);
+                auto whole = real ? toInteger<std::int64_t>(*real) : std::nullopt;
+                if (!whole) return fail("bad <integer> \"" + printable(text) + "\"");
+                return PlistValue::makeInteger(*whole);
             }
             return PlistValue::makeInteger(n);
         }
         if (name == "real") {
             auto real = numberInString(node.text().get());
-            if (!real) return fail(std::string("bad <real> \"") + node.text().get() + "\"");
+            if (!real) return fail("bad <real> \"" + printable(node.text().get()) + "\"");
             return PlistValue::makeReal(*real);
         }
         if (name == "data") {

@@ -35,8 +35,8 @@ public:
     bool isString() const { return type_ == Type::String; }
     bool isNumber() const { return type_ == Type::Integer || type_ == Type::Real; }
 
-    // Typed reads; a value of another type gives the fallback. Numbers convert between integer and real, and a
-    // string holding a number reads as one (tools write both).
+    // Typed reads; a value of another type gives the fallback. Numbers convert between integer and real (a real no
+    // 64-bit integer holds gives the fallback), and a string holding a finite number reads as one (tools write both).
     bool asBool(bool fallback = false) const;
     std::int64_t asInteger(std::int64_t fallback = 0) const;
     double asReal(double fallback = 0) const;
@@ -67,7 +67,8 @@ private:
 namespace plist {
 
 // Parses the text of an XML property list; the root is the <plist> element's single child. nullopt and `error` set
-// when the XML is malformed or holds an unknown element.
+// when the XML is malformed, holds an unknown element, or a number that is not finite or an <integer> no 64-bit
+// integer holds.
 std::optional<PlistValue> parse(std::string_view xml, std::string* error = nullptr);
 // Reads a file at a full path; nullopt and a log line (tag "plist") when it is missing or malformed.
 std::optional<PlistValue> readFile(const std::string& fullPath);

@@ -1,11 +1,17 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -18,6 +24,21 @@ constexpr const char* kTag = "files";
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');
     return path;
+}
+
+// 128 random bits as hex; from the clock, the process and a count where the system gives no random bytes (the
+// name is then still unique, and O_EXCL still refuses a file that exists).
+std::string unpredictableName() {
+    static std::atomic<std::uint64_t> count{0};
+    std::uint64_t bits[2] = {};
+    if (::getrandom(bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+        bits[0] = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        bits[1] = (static_cast<std::uint64_t>(::getpid()) << 32) ^ count++;
+    }
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(bits[0]),
+                  static_cast<unsigned long long>(bits[1]));
+    return text;
 }
 } // namespace
 
@@ -130,29 +151,42 @@ std::optional<std::string> FileUtils::readText(const std::string& fullPath) {
 bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::size_t size) {
     fs::path target(fullPath);
     if (target.has_parent_path()) createDirectories(target.parent_path().string());
-    std::string temporary = fullPath + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            log::error(kTag, "cannot write " + temporary);
-            return false;
-        }
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) {
-            log::error(kTag, "write failed for " + temporary);
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
+    // A fresh name no one can guess, made by this call alone (O_EXCL): no other writer, and no link planted in
+    // advance, can be written through.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = fullPath + ".tmp-" + unpredictableName();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
     }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        log::error(kTag, "cannot rename " + temporary + " to " + fullPath + ": " + ec.message());
-        std::remove(temporary.c_str());
+    if (fd < 0) {
+        log::error(kTag, "cannot write " + fullPath + ": " + std::strerror(errno));
         return false;
     }
+    auto fail = [&](const char* step) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        log::error(kTag, std::string(step) + " " + temporary + " for " + fullPath + ": " + std::strerror(error));
+        return false;
+    };
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        ssize_t wrote = ::write(fd, bytes + done, size - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            if (wrote == 0) errno = EIO;
+            return fail("cannot write");
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    // On the disk before it takes the real name: a power cut leaves the old file or the new one, never a torn one.
+    if (::fsync(fd) != 0) return fail("cannot sync");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("cannot close");
+    if (::rename(temporary.c_str(), fullPath.c_str()) != 0) return fail("cannot rename");
     return true;
 }
 

@@ -38,8 +38,9 @@ public:
     static std::vector<std::string> listDirectory(const std::string& fullPath);
     static std::optional<std::vector<std::uint8_t>> readFile(const std::string& fullPath);
     static std::optional<std::string> readText(const std::string& fullPath);
-    // Writes to a temporary file beside the target and renames it into place, so a failed write never leaves a
-    // half-written file under the real name.
+    // Writes to a new temporary file of an unpredictable name beside the target, syncs it to the disk and renames
+    // it into place, so a failed write (or a power cut) never leaves a half-written file under the real name. On any
+    // failure the temporary file is removed, the old file is kept, and a log line says which step failed.
     static bool writeFile(const std::string& fullPath, const void* data, std::size_t size);
     static bool writeText(const std::string& fullPath, std::string_view text) {
         return writeFile(fullPath, text.data(), text.size());

@@ -6,6 +6,16 @@
 // The PNG and JPEG codecs behind Image. Failures log a line (tag "image") and return false/empty.
 namespace engine::codecs {
 
+// The largest picture decoded: 16384 pixels a side and 16 million pixels (64 MB of RGBA) in all, far beyond any
+// texture a phone draws. A file claiming more is refused before anything is allocated for it, so a few hostile
+// bytes cannot make the game ask for gigabytes.
+constexpr std::uint32_t kMaxPictureSide = 16384;
+constexpr std::uint64_t kMaxPicturePixels = 4096ull * 4096;
+inline bool pictureSizeSupported(std::uint32_t width, std::uint32_t height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           std::uint64_t(width) * height <= kMaxPicturePixels;
+}
+
 struct Decoded {
     int width = 0, height = 0;
     bool hasAlpha = false;

@@ -59,10 +59,18 @@ bool decodeInto(jpeg_decompress_struct* info, ErrorManager* errors, const std::u
     jpeg_create_decompress(info);
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     jpeg_read_header(info, TRUE);
+    // Before any pixel memory: a progressive file has libjpeg hold the whole picture's coefficients at the start.
+    if (!pictureSizeSupported(info->image_width, info->image_height)) {
+        log::error("image", "JPEG of unsupported size " + std::to_string(info->image_width) + "x" +
+                                std::to_string(info->image_height));
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    // libjpeg's own buffers for the largest picture allowed fit in this; beyond it, it fails instead of growing.
+    info->mem->max_memory_to_use = 192L << 20;
     info->out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(info);
-    if (info->output_width == 0 || info->output_height == 0 || info->output_width > 16384 ||
-        info->output_height > 16384) {
+    if (!pictureSizeSupported(info->output_width, info->output_height)) {
         log::error("image", "JPEG of unsupported size");
         jpeg_destroy_decompress(info);
         return false;

@@ -20,7 +20,7 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Decoded& out) {
     }
     bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    if (!pictureSizeSupported(image.width, image.height)) {
         log::error("image", "PNG of unsupported size " + std::to_string(image.width) + "x" +
                                 std::to_string(image.height));
         png_image_free(&image);

@@ -1,10 +1,13 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 #include "engine/base/PropertyList.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -125,9 +128,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, Tex
 
 bool SpriteFrameCache::addFrames(const PlistValue& root, Texture2D* texture, const std::string& sheetPath) {
     const PlistValue* metadata = root.find("metadata");
-    std::int64_t format = metadata ? metadata->getInteger("format", 2) : 2;
+    const PlistValue* formatValue = metadata ? metadata->find("format") : nullptr;
+    const std::int64_t format = formatValue ? formatValue->asInteger(0) : 2;
     if (format < 1 || format > 3) {
-        log::error(kTag, sheetPath + ": unsupported sheet format " + std::to_string(format));
+        std::string shown = formatValue->isString() ? "\"" + printable(formatValue->asString()) + "\""
+                                                    : numberText(formatValue->asReal(std::nan("")));
+        log::error(kTag, sheetPath + ": unsupported sheet format " + shown);
         return false;
     }
     // Read every frame first so a malformed sheet adds nothing.

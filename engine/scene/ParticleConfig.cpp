@@ -1,6 +1,10 @@
 #include "engine/scene/ParticleConfig.h"
 
+#include "engine/base/CheckedNumber.h"
+
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace engine {
 
@@ -8,28 +12,44 @@ namespace {
 // More particles than this in one system is a damaged file, not a design.
 constexpr double kMaxParticlesLimit = 20000;
 
+// The OpenGL ES 2 blend factors: zero, one, the colour and alpha factors 0x300-0x308 and the constant ones.
+bool isBlendFactor(double value) {
+    return value == 0 || value == 1 || (value >= 0x300 && value <= 0x308 && std::trunc(value) == value) ||
+           (value >= 0x8001 && value <= 0x8004 && std::trunc(value) == value);
+}
+
 class FieldReader {
 public:
     FieldReader(const ParticleConfig::NumberLookup& number) : number_(number) {}
 
+    // Any value a float holds; NaN, infinities and larger values mark the file as damaged.
     float get(std::string_view key, float fallback = 0) {
         std::optional<double> v = number_(key);
         if (!v) return fallback;
-        if (!std::isfinite(*v)) {
-            if (badKey_.empty()) badKey_ = std::string(key);
+        if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) {
+            if (bad_.empty())
+                bad_ = std::isnan(*v) ? "not a number: " + std::string(key)
+                                      : std::string(key) + " " + numberText(*v) + " is out of range";
             return fallback;
         }
         return static_cast<float>(*v);
+    }
+    // A choice among a few whole numbers, as written (truncated toward zero); nothing when it is no small integer.
+    std::optional<int> choice(std::string_view key, int fallback) {
+        std::optional<double> v = number_(key);
+        if (!v) return fallback;
+        return toInteger<int>(*v);
     }
     Color4F color(const std::string& prefix, Color4F fallback) {
         return {get(prefix + "Red", fallback.r), get(prefix + "Green", fallback.g), get(prefix + "Blue", fallback.b),
                 get(prefix + "Alpha", fallback.a)};
     }
-    const std::string& badKey() const { return badKey_; }
+    // The first field that made the file damaged, said as the problem; "" when none.
+    const std::string& bad() const { return bad_; }
 
 private:
     const ParticleConfig::NumberLookup& number_;
-    std::string badKey_;
+    std::string bad_;
 };
 
 void setProblem(std::string* problem, std::string text) {
@@ -53,13 +73,14 @@ std::optional<ParticleConfig> ParticleConfig::fromFields(const NumberLookup& num
     c.maxParticles = static_cast<int>(*maxParticles);
     c.duration = f.get("duration", kDurationInfinity);
     if (c.duration < 0) c.duration = kDurationInfinity;
-    int emitterType = static_cast<int>(f.get("emitterType", 0));
+    std::optional<int> emitterType = f.choice("emitterType", 0);
     if (emitterType != 0 && emitterType != 1) {
-        setProblem(problem, "unknown emitterType " + std::to_string(emitterType));
+        setProblem(problem, "unknown emitterType " + numberText(number("emitterType").value_or(0)));
         return std::nullopt;
     }
     c.mode = emitterType == 1 ? ParticleEmitterMode::Radius : ParticleEmitterMode::Gravity;
-    int positionType = static_cast<int>(f.get("positionType", 0));
+    // Any other position type is the default, free.
+    std::optional<int> positionType = f.choice("positionType", 0);
     if (positionType == 1) c.positionType = ParticlePositionType::Relative;
     else if (positionType == 2) c.positionType = ParticlePositionType::Grouped;
 
@@ -98,11 +119,19 @@ std::optional<ParticleConfig> ParticleConfig::fromFields(const NumberLookup& num
     c.radius.rotatePerSecond = f.get("rotatePerSecond");
     c.radius.rotatePerSecondVar = f.get("rotatePerSecondVariance");
 
-    c.blendSource = static_cast<std::uint32_t>(f.get("blendFuncSource", 1));
-    c.blendDestination = static_cast<std::uint32_t>(f.get("blendFuncDestination", 0x303));
+    for (auto [key, factor] : {std::pair{"blendFuncSource", &c.blendSource},
+                               std::pair{"blendFuncDestination", &c.blendDestination}}) {
+        std::optional<double> v = number(key);
+        if (!v) continue;
+        if (!isBlendFactor(*v)) {
+            setProblem(problem, std::string(key) + " " + numberText(*v) + " is not an OpenGL blend factor");
+            return std::nullopt;
+        }
+        *factor = static_cast<std::uint32_t>(*v);
+    }
 
-    if (!f.badKey().empty()) {
-        setProblem(problem, "not a number: " + f.badKey());
+    if (!f.bad().empty()) {
+        setProblem(problem, f.bad());
         return std::nullopt;
     }
     c.textureFileName = text("textureFileName").value_or("");

@@ -1,5 +1,7 @@
 #include "engine/studio/SceneDocumentParser.h"
 
+#include "engine/base/CheckedNumber.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -116,16 +118,21 @@ public:
 
     bool number(const json& v, const std::string& path, float& out) {
         if (!v.is_number()) return fail(path, "expected a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e9) return fail(path, "number out of range");
-        out = static_cast<float>(d);
+        // Coordinates, sizes, angles and the like: finite, and far inside what a float holds.
+        static const NumberRange kAny{-1e9, 1e9};
+        std::string problem;
+        std::optional<double> d = checkNumber(v.get<double>(), kAny, problem);
+        if (!d) return fail(path, problem);
+        out = static_cast<float>(*d);
         return true;
     }
     bool integer(const json& v, const std::string& path, int& out, long long lo, long long hi) {
         if (!v.is_number_integer()) return fail(path, "expected a whole number");
         long long i = v.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(v.get<std::uint64_t>(), 1ull << 62))
                                              : v.get<long long>();
-        if (i < lo || i > hi) return fail(path, "whole number out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        if (i < lo || i > hi)
+            return fail(path, "must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                                  ", not " + std::to_string(i));
         out = static_cast<int>(i);
         return true;
     }

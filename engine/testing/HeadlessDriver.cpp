@@ -1,5 +1,7 @@
 #include "engine/testing/HeadlessDriver.h"
 
+#include "engine/base/CheckedNumber.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
@@ -46,7 +48,15 @@ void HeadlessDriver::step(int frames) {
     }
 }
 
-void HeadlessDriver::advance(double seconds) { step(static_cast<int>(std::lround(seconds / kStep))); }
+std::optional<int> HeadlessDriver::framesFor(double seconds) {
+    std::optional<int> frames = seconds >= 0 ? toInteger<int>(std::round(seconds / kStep)) : std::nullopt;
+    if (!frames) log::error("headless", "cannot run for " + numberText(seconds) + " seconds");
+    return frames;
+}
+
+void HeadlessDriver::advance(double seconds) {
+    if (std::optional<int> frames = framesFor(seconds)) step(*frames);
+}
 
 Vec2 HeadlessDriver::designToFrame(Vec2 p) const {
     Rect viewport = view_->getViewportRect();
@@ -75,10 +85,11 @@ void HeadlessDriver::tap(Vec2 p) {
 }
 
 void HeadlessDriver::drag(const std::vector<Vec2>& path, double seconds) {
-    if (path.empty()) return;
+    std::optional<int> moves = framesFor(seconds);
+    if (path.empty() || !moves) return;
     touchDown(path.front());
     step();
-    int frames = std::max(1, static_cast<int>(std::lround(seconds / kStep)));
+    int frames = std::max(1, *moves);
     // Walk the polyline at constant speed, one move per frame.
     std::vector<float> lengths{0};
     for (std::size_t i = 1; i < path.size(); ++i) lengths.push_back(lengths.back() + path[i].distance(path[i - 1]));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     double now() const { return clock_->now(); }
 
     void step(int frames = 1);
-    // Runs whole frames until `seconds` more have passed (rounded to the nearest frame).
+    // Runs whole frames until `seconds` more have passed (rounded to the nearest frame). A negative, NaN or endless
+    // time runs nothing and logs an error.
     void advance(double seconds);
 
     // Input in design units (origin lower left); each is delivered at the start of the next frame.
@@ -53,7 +55,8 @@ public:
     void touchCancel(Vec2 point, int id = 0);
     // Down, one frame, up, one frame.
     void tap(Vec2 point);
-    // Presses at the first point, moves along the path over `seconds`, releases at the last point.
+    // Presses at the first point, moves along the path over `seconds`, releases at the last point (nothing and an
+    // error line for a time advance() refuses).
     void drag(const std::vector<Vec2>& path, double seconds);
     void backKey(); // pressed and released
     void tilt(const Acceleration& reading);
@@ -80,6 +83,8 @@ public:
     bool screenshot(const std::string& fullPath) const;
 
 private:
+    // The whole frames that make up `seconds`; nothing and an error line when they are no count of frames.
+    static std::optional<int> framesFor(double seconds);
     Vec2 designToFrame(Vec2 designPoint) const;
     void queueTouch(int kind, Vec2 point, int id);
 

@@ -2,12 +2,13 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingBackend.h"
+#include "engine/base/CheckedNumber.h"
+#include "engine/base/Printable.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/HeadlessDriver.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <sstream>
 
@@ -15,34 +16,105 @@ namespace engine {
 
 namespace {
 
-std::optional<double> number(const std::string& word) {
-    double value = 0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-    return value;
+// The longest a single command may take: ten simulated minutes (longer waits are several lines).
+constexpr double kMaxCommandSeconds = 600;
+// Design units: far beyond any screen, well inside what a float holds exactly enough.
+constexpr double kMaxCoordinate = 10000;
+// An accelerometer reads a few g at most.
+constexpr double kMaxTilt = 16;
+
+const NumberRange kSeconds{0, kMaxCommandSeconds};
+const NumberRange kCoordinate{-kMaxCoordinate, kMaxCoordinate};
+const NumberRange kTilt{-kMaxTilt, kMaxTilt};
+
+// One numeric argument of a command: its name in messages and the values it allows.
+struct NumberSlot {
+    std::size_t index; // of the word
+    const char* name;
+    const NumberRange* range;
+};
+
+// Every form of every command with numbers, told apart by how many arguments it has. A form's other words are node
+// names (or, for screenshot and expect, names checked below).
+struct Form {
+    const char* command;
+    std::size_t arguments;
+    std::vector<NumberSlot> numbers;
+};
+
+const std::vector<Form>& forms() {
+    static const std::vector<Form> all{
+        {"wait", 1, {{1, "SECONDS", &kSeconds}}},
+        {"tap", 2, {{1, "X", &kCoordinate}, {2, "Y", &kCoordinate}}},
+        {"tap", 1, {}},
+        {"drag", 5,
+         {{1, "X1", &kCoordinate}, {2, "Y1", &kCoordinate}, {3, "X2", &kCoordinate}, {4, "Y2", &kCoordinate},
+          {5, "SECONDS", &kSeconds}}},
+        {"drag", 4, {{2, "X", &kCoordinate}, {3, "Y", &kCoordinate}, {4, "SECONDS", &kSeconds}}},
+        {"drag", 3, {{3, "SECONDS", &kSeconds}}},
+        {"hold", 3, {{1, "X", &kCoordinate}, {2, "Y", &kCoordinate}, {3, "SECONDS", &kSeconds}}},
+        {"hold", 2, {{2, "SECONDS", &kSeconds}}},
+        {"tilt", 3, {{1, "X", &kTilt}, {2, "Y", &kTilt}, {3, "Z", &kTilt}}},
+    };
+    return all;
 }
 
-bool allNumbers(const std::vector<std::string>& words, std::size_t from) {
-    for (std::size_t i = from; i < words.size(); ++i)
-        if (!number(words[i])) return false;
+const std::map<std::string, std::string>& usages() {
+    static const std::map<std::string, std::string> all{
+        {"wait", "wait takes SECONDS"},
+        {"tap", "tap takes X Y or a node name"},
+        {"drag", "drag takes X1 Y1 X2 Y2 SECONDS, NODE X Y SECONDS or NODE NODE SECONDS"},
+        {"hold", "hold takes X Y SECONDS or NODE SECONDS"},
+        {"tilt", "tilt takes X Y Z"},
+    };
+    return all;
+}
+
+double number(const std::string& word) { return parseNumberText(word).value_or(0); }
+
+// A screenshot name is a path inside the output folder: relative, no "..", no control characters.
+bool staysInside(const std::string& name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        std::size_t slash = std::min(name.find('/', from), name.size());
+        if (name.compare(from, slash - from, "..") == 0 && slash - from == 2) return false;
+        from = slash + 1;
+    }
     return true;
 }
 
-// Which argument counts each command accepts; checked at parse time so a bad script fails before it runs.
+// A command with numbers: the form its argument count picks, every number written as one (else the usage) and
+// inside its range (else which argument, and what it allows).
+std::string checkForm(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    for (const Form& form : forms()) {
+        if (c != form.command || w.size() - 1 != form.arguments) continue;
+        for (const NumberSlot& slot : form.numbers)
+            if (!parseNumberText(w[slot.index])) return usages().at(c);
+        for (const NumberSlot& slot : form.numbers) {
+            std::string problem;
+            if (!readNumber(w[slot.index], *slot.range, problem)) return c + ": " + slot.name + " " + problem;
+        }
+        return "";
+    }
+    return usages().at(c);
+}
+
+// Which argument counts and values each command accepts; checked at parse time so a bad script fails before it runs.
 std::string checkSyntax(const std::vector<std::string>& w) {
     const std::string& c = w[0];
     std::size_t n = w.size() - 1;
-    if (c == "wait") return n == 1 && allNumbers(w, 1) ? "" : "wait takes SECONDS";
-    if (c == "tap") return (n == 2 && allNumbers(w, 1)) || n == 1 ? "" : "tap takes X Y or a node name";
-    if (c == "drag")
-        return (n == 5 && allNumbers(w, 1)) || (n == 4 && allNumbers(w, 2)) || (n == 3 && allNumbers(w, 3))
-                   ? ""
-                   : "drag takes X1 Y1 X2 Y2 SECONDS, NODE X Y SECONDS or NODE NODE SECONDS";
-    if (c == "hold")
-        return (n == 3 && allNumbers(w, 1)) || (n == 2 && allNumbers(w, 2)) ? "" : "hold takes X Y SECONDS or NODE SECONDS";
+    if (usages().count(c)) return checkForm(w);
     if (c == "back" || c == "background" || c == "foreground") return n == 0 ? "" : c + " takes no argument";
-    if (c == "tilt") return n == 3 && allNumbers(w, 1) ? "" : "tilt takes X Y Z";
-    if (c == "screenshot") return n == 1 ? "" : "screenshot takes a NAME";
+    if (c == "screenshot") {
+        if (n != 1) return "screenshot takes a NAME";
+        return staysInside(w[1]) ? ""
+                                 : "screenshot: NAME must be a relative path inside the output folder, not \"" +
+                                       printable(w[1]) + "\"";
+    }
     if (c == "expect") {
         static const std::map<std::string, bool> kinds{{"screen", true}, {"visible", true}, {"hidden", true},
                                                        {"exists", true}, {"sound", true}, {"file", true}};
@@ -50,7 +122,7 @@ std::string checkSyntax(const std::vector<std::string>& w) {
                                            : "expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, "
                                              "sound NAME or file NAME";
     }
-    return "unknown command '" + c + "'";
+    return "unknown command '" + printable(c) + "'";
 }
 
 // Splits a line into words at spaces; "a quoted word" keeps its spaces. False on an unclosed quote.
@@ -104,7 +176,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
     auto text = FileUtils::readText(path);
     if (!text) {
-        error = "cannot read script " + path;
+        error = "cannot read script " + printable(path);
         return std::nullopt;
     }
     return parse(*text, error);
@@ -122,46 +194,46 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
         const auto& w = c.words;
         std::string joined;
         for (const auto& word : w) joined += (joined.empty() ? "" : " ") + word;
-        result.log.push_back(joined);
+        result.log.push_back(printable(joined));
         const std::string& cmd = w[0];
         if (cmd == "wait") {
-            driver.advance(*number(w[1]));
+            driver.advance(number(w[1]));
         } else if (cmd == "tap") {
             if (w.size() == 3) {
-                driver.tap({float(*number(w[1])), float(*number(w[2]))});
+                driver.tap({float(number(w[1])), float(number(w[2]))});
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + w[1]); break; }
+                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
                 driver.tap(driver.worldPosition(w[1]));
             }
         } else if (cmd == "drag") {
             if (w.size() == 6) {
-                driver.drag({{float(*number(w[1])), float(*number(w[2]))}, {float(*number(w[3])), float(*number(w[4]))}},
-                            *number(w[5]));
+                driver.drag({{float(number(w[1])), float(number(w[2]))}, {float(number(w[3])), float(number(w[4]))}},
+                            number(w[5]));
             } else if (w.size() == 4) {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + w[1]); break; }
-                if (!driver.findNode(w[2])) { fail(c, "no node named " + w[2]); break; }
-                driver.drag({driver.worldPosition(w[1]), driver.worldPosition(w[2])}, *number(w[3]));
+                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
+                if (!driver.findNode(w[2])) { fail(c, "no node named " + printable(w[2])); break; }
+                driver.drag({driver.worldPosition(w[1]), driver.worldPosition(w[2])}, number(w[3]));
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + w[1]); break; }
-                driver.drag({driver.worldPosition(w[1]), {float(*number(w[2])), float(*number(w[3]))}}, *number(w[4]));
+                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
+                driver.drag({driver.worldPosition(w[1]), {float(number(w[2])), float(number(w[3]))}}, number(w[4]));
             }
         } else if (cmd == "hold") {
             Vec2 at;
             if (w.size() == 4) {
-                at = {float(*number(w[1])), float(*number(w[2]))};
+                at = {float(number(w[1])), float(number(w[2]))};
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + w[1]); break; }
+                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
                 at = driver.worldPosition(w[1]);
             }
             driver.touchDown(at);
-            driver.advance(*number(w.back()));
+            driver.advance(number(w.back()));
             driver.touchUp(at);
             driver.step();
         } else if (cmd == "back") {
             driver.backKey();
             driver.step();
         } else if (cmd == "tilt") {
-            driver.tilt({*number(w[1]), *number(w[2]), *number(w[3]), 0});
+            driver.tilt({number(w[1]), number(w[2]), number(w[3]), 0});
             driver.step();
         } else if (cmd == "background") {
             driver.enterBackground();
@@ -170,30 +242,30 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
             driver.enterForeground();
             driver.step();
         } else if (cmd == "screenshot") {
-            if (!screenshot || !screenshot(w[1])) { fail(c, "could not write screenshot " + w[1]); break; }
+            if (!screenshot || !screenshot(w[1])) { fail(c, "could not write screenshot " + printable(w[1])); break; }
         } else if (cmd == "expect") {
             const std::string& what = w[1];
             const std::string& name = w[2];
             if (what == "screen") {
                 std::string running = driver.runningScreenName();
-                if (running != name) { fail(c, "expected screen " + name + " but " + (running.empty() ? "no screen" : running) + " is running"); break; }
+                if (running != name) { fail(c, "expected screen " + printable(name) + " but " + (running.empty() ? "no screen" : running) + " is running"); break; }
             } else if (what == "sound") {
                 RecordingBackend* recording = AudioEngine::getInstance().recordingBackend();
                 if (!recording) { fail(c, "sounds are not recorded in this run"); break; }
                 std::vector<std::string> played = recording->effectsPlayed();
                 auto from = played.begin() + static_cast<std::ptrdiff_t>(std::min(soundsChecked, played.size()));
                 auto found = std::find(from, played.end(), name);
-                if (found == played.end()) { fail(c, "expected the sound " + name + " since the last sound check"); break; }
+                if (found == played.end()) { fail(c, "expected the sound " + printable(name) + " since the last sound check"); break; }
                 soundsChecked = played.size();
             } else if (what == "file") {
                 std::string path = FileUtils::getInstance().getWritablePath() + name;
-                if (!FileUtils::fileExistsAt(path)) { fail(c, "expected the file " + name + " in the writable folder"); break; }
+                if (!FileUtils::fileExistsAt(path)) { fail(c, "expected the file " + printable(name) + " in the writable folder"); break; }
             } else if (what == "exists") {
-                if (!driver.findNode(name)) { fail(c, "expected a node named " + name); break; }
+                if (!driver.findNode(name)) { fail(c, "expected a node named " + printable(name)); break; }
             } else {
                 bool wantShown = what == "visible";
-                if (!driver.findNode(name)) { fail(c, "no node named " + name); break; }
-                if (driver.isShown(name) != wantShown) { fail(c, "expected " + name + " to be " + what); break; }
+                if (!driver.findNode(name)) { fail(c, "no node named " + printable(name)); break; }
+                if (driver.isShown(name) != wantShown) { fail(c, "expected " + printable(name) + " to be " + what); break; }
             }
         }
     }

@@ -20,7 +20,8 @@ class HeadlessDriver;
 //   expect screen CLASS | expect visible NODE | expect hidden NODE | expect exists NODE
 //   expect sound NAME                                      (played since the previous sound check)
 //   expect file NAME                                       (exists in the writable folder)
-// Coordinates are design units, origin lower left.
+// Coordinates are design units, origin lower left, from -10000 to 10000; SECONDS from 0 to 600; tilt readings from -16
+// to 16 g. A screenshot NAME is a relative path that stays inside the output folder (no "..").
 class InputScript {
 public:
     struct Command {
@@ -28,7 +29,8 @@ public:
         std::vector<std::string> words;
     };
 
-    // Parses the text; on a syntax error returns nothing and sets `error` ("line N: ...").
+    // Parses the text; on a syntax error or a number out of its range returns nothing and sets `error` ("line N:
+    // ..."; words of the line are shown escaped, see engine/base/Printable.h).
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
     static std::optional<InputScript> load(const std::string& path, std::string& error);
 

@@ -56,12 +56,31 @@ TEST(PropertyList, TypedReadsConvertNumbersAndFallBackOtherwise) {
     EXPECT_TRUE(root->find("word")->asArray().empty());
 }
 
+// A real or a numeric string no 64-bit integer holds is no integer: the fallback, not a cast's undefined result.
+TEST(PropertyList, IntegerReadsOfNumbersBeyondSixtyFourBitsGiveTheFallback) {
+    auto root = parseBody("<dict><key>huge</key><real>1e300</real><key>low</key><real>-9.3e18</real>"
+                          "<key>text</key><string>1e300</string><key>spaced</key><string> 12 </string>"
+                          "<key>nan</key><string>nan</string></dict>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getInteger("huge", -1), -1);
+    EXPECT_EQ(root->getInteger("low", -1), -1);
+    EXPECT_EQ(root->getInteger("text", -1), -1);
+    EXPECT_EQ(root->getInteger("spaced", -1), 12);
+    EXPECT_DOUBLE_EQ(root->getReal("huge"), 1e300);
+    EXPECT_DOUBLE_EQ(root->getReal("nan", 4), 4) << "a number must be finite";
+    EXPECT_EQ(root->find("nan")->asBool(true), true) << "not a number: the fallback";
+}
+
 TEST(PropertyList, MalformedInputIsRejectedWithAReason) {
     const char* bodies[] = {
         "<dict><key>a</key></dict>",                   // key without value
         "<dict><string>x</string></dict>",             // value without key
         "<dict><key>a</key><integer>12x</integer></dict>",
         "<dict><key>a</key><real>fast</real></dict>",
+        "<dict><key>a</key><real>nan</real></dict>",
+        "<dict><key>a</key><real>-inf</real></dict>",
+        "<dict><key>a</key><real>1e999</real></dict>",
+        "<dict><key>a</key><integer>1e300</integer></dict>", // a real in <integer> is kept only when it fits
         "<dict><key>a</key><data>!!!</data></dict>",
         "<dict><key>a</key><colour>red</colour></dict>",
         "",

@@ -15,7 +15,8 @@ public:
         launched.push_back(arguments);
         return launchSucceeds;
     }
-    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
+    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments,
+                                          std::chrono::milliseconds) override {
         ran.push_back(arguments);
         return output;
     }

@@ -8,6 +8,7 @@
 #include "helpers/SoundPlayer.h"
 
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 
@@ -174,6 +175,43 @@ TEST_F(HelpersTest, MusicAskedForAgainIsNotRestarted) {
     player->playBackGroundMusic("sound/Happy Guitars.mp3");
     EXPECT_EQ(audio().musicPlayed(), std::vector<std::string>{"sound/Happy Guitars.mp3"});
     EXPECT_FLOAT_EQ(AudioEngine::getInstance().getBackgroundMusicVolume(), 0.8f);
+}
+
+// The volumes come back from the settings file; a damaged value (a string, out of range) is logged and the default
+// used, never thrown over.
+TEST_F(HelpersTest, VolumesAreReadBackAndDamagedValuesFallBackToTheDefaults) {
+    SoundPlayer* player = SoundPlayer::getInstance();
+    const std::string settings = FileUtils::getInstance().getWritablePath() + "settings.json";
+    player->setSoundV(0.3f);
+    player->setMusicV(0.6f);
+    player->flushVolume();
+    player->setSoundV(1);
+    player->setMusicV(1);
+    player->initVolume();
+    EXPECT_FLOAT_EQ(player->getSoundV(), 0.3f);
+    EXPECT_FLOAT_EQ(player->getMusicV(), 0.6f);
+
+    struct Damaged {
+        const char* text;
+        const char* logged;
+        float sound, music; // what is read: the good value, or the default (1 and 0.8)
+    };
+    const Damaged cases[] = {
+        {R"({"game_sound": "loud", "game_music": 0.5})", "game_sound must be a number from 0 to 1, not \"loud\"", 1, 0.5f},
+        {R"({"game_sound": 0.5, "game_music": 7})", "game_music must be a number from 0 to 1, not 7", 0.5f, 0.8f},
+        {R"({"game_sound": 0.5, "game_music": null})", "game_music must be a number from 0 to 1, not null", 0.5f, 0.8f},
+        {R"({"game_sound": [1], "game_music": 0.25})", "game_sound must be a number from 0 to 1, not [1]", 1, 0.25f},
+    };
+    for (const Damaged& c : cases) {
+        ASSERT_TRUE(FileUtils::writeText(settings, c.text));
+        LogCapture log;
+        player->initVolume();
+        EXPECT_TRUE(log.contains(c.logged)) << c.text;
+        EXPECT_FLOAT_EQ(player->getSoundV(), c.sound) << c.text;
+        EXPECT_FLOAT_EQ(player->getMusicV(), c.music) << c.text;
+    }
+    player->setSoundV(1); // the player lives on into the next test
+    player->setMusicV(0.8f);
 }
 
 TEST_F(HelpersTest, BackKeyGoesToTheFrontMostHandlerThatTakesIt) {

@@ -1,36 +1,32 @@
 #!/bin/sh
-# The scene-reader fuzz session of the test suite.
-#   run-fuzz.sh SOURCE_DIR WORK_DIR REPLAY_BINARY
-# Writes the seed corpus, then, where clang is installed, builds the libFuzzer target with address sanitizing and
-# runs it for a bounded time (20 s; 300 s with LOLLIPOP_LONG_TESTS=1). Finally replays seeds and findings through
-# the full reader with the normal build, so the test checks something even without clang.
+# One fuzz target's session in the test suite:
+#   run-fuzz.sh CORPUS WORK REPLAY FUZZER
+# Replays the committed corpus through the reader with this build (normal or sanitizer). Then, where the fuzz build
+# made FUZZER, fuzzes from the corpus and from what earlier sessions found (kept in WORK/found): 8 seconds
+# (LOLLIPOP_FUZZ_SECONDS), or 10^7 executions with LOLLIPOP_LONG_TESTS=1. A crash, leak, undefined behaviour, hang or
+# runaway memory fails the test and leaves its input in WORK/artifacts. What was found is replayed with this build too.
 set -eu
-src=$1
+corpus=$1
 work=$2
 replay=$3
-mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
-"$replay" --write-seeds "$work/seeds"
-
-seconds=20
-if [ "${LOLLIPOP_LONG_TESTS:-0}" = 1 ]; then seconds=300; fi
-
-if [ -x /usr/bin/clang++ ]; then
-    fuzzer="$work/scene_reader_fuzz"
-    sources="$src/tests/fuzz/SceneReaderFuzz.cpp $src/engine/studio/SceneBinary.cpp $src/engine/studio/SceneDocumentParser.cpp"
-    stale=0
-    [ -x "$fuzzer" ] || stale=1
-    for f in $sources "$src/engine/studio/SceneBinary.h" "$src/engine/studio/SceneDocumentParser.h" \
-             "$src/engine/studio/SceneDocument.h"; do
-        [ "$f" -nt "$fuzzer" ] && stale=1
-    done
-    if [ "$stale" = 1 ]; then
-        echo "building the fuzz target with clang"
-        /usr/bin/clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address -I"$src" $sources -o "$fuzzer.new"
-        mv "$fuzzer.new" "$fuzzer"
-    fi
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds"
-else
-    echo "clang++ not found: replaying the seed corpus only"
+fuzzer=$4
+mkdir -p "$work/found" "$work/artifacts"
+"$replay" "$corpus"
+if [ ! -x "$fuzzer" ]; then
+    echo "no fuzz build: the corpus was replayed only"
+    exit 0
 fi
-"$replay" "$work/seeds" "$work/corpus"
+# The address sanitizer keeps every distinct allocation stack it has seen; deep readers (scene trees) make new ones
+# for ever at its default depth of 30 frames, which grows a long session past its memory limit. 12 frames keep the
+# session flat and still name the reader.
+export ASAN_OPTIONS="malloc_context_size=12${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+if [ "${LOLLIPOP_LONG_TESTS:-0}" = 1 ]; then
+    budget=-runs=10000000
+else
+    budget=-max_total_time=${LOLLIPOP_FUZZ_SECONDS:-8}
+fi
+"$fuzzer" "$budget" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/found" "$corpus"
+if [ -n "$(ls -A "$work/found")" ]; then
+    "$replay" "$work/found"
+fi

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -139,6 +140,20 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_EQ("old", FileUtils::readText(folder_.path("keep/target.txt")).value_or(""));
     EXPECT_TRUE(leftovers(folder_.path("keep")).empty());
     EXPECT_GE(logs.lines().size(), 2u);
+}
+
+// The temporary file is a new one of a name no one can know beforehand: a link planted where a predictable name would
+// be (the target's name with ".tmp" and the process number, say) is never written through.
+TEST_F(FileUtilsTest, WritesGoThroughAFreshTemporaryFileNoPlantedLinkCanRedirect) {
+    const std::string victim = folder_.write("victim.txt", "untouched");
+    const std::string target = folder_.path("saved.txt");
+    for (const std::string& guess : {target + ".tmp", target + ".tmp" + std::to_string(::getpid()), target + ".tmp-0"})
+        fs::create_symlink(victim, guess);
+    ASSERT_TRUE(FileUtils::writeText(target, "new"));
+    EXPECT_EQ("new", FileUtils::readText(target).value_or(""));
+    EXPECT_EQ("untouched", FileUtils::readText(victim).value_or(""));
+    EXPECT_FALSE(fs::is_symlink(target)) << "the saved file is a file of its own";
+    EXPECT_EQ(leftovers(folder_.path("")).size(), 3u) << "only the planted links; no temporary file of the write";
 }
 
 TEST_F(FileUtilsTest, ReadingWhatIsNotAFileGivesNothing) {

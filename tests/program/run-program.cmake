@@ -8,16 +8,26 @@
 #   EXPECT_MATCHING patterns (relative to OUT_DIR) each of which some file must match afterwards, for files named
 #                  at run time
 #   EXPECT_SUMMARY texts that must appear in OUT_DIR/summary.json
-foreach(list ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_MATCHING EXPECT_SUMMARY)
+#   SETUP_DIRS     folders made inside OUT_DIR before the run
+#   PATH_DIR       the only folder on PATH (default: this folder, which holds no programs)
+#   PRINTABLE      when ON, what it printed must hold no control character but line ends and tabs
+foreach(list ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_MATCHING EXPECT_SUMMARY SETUP_DIRS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 
 if(OUT_DIR)
   file(REMOVE_RECURSE "${OUT_DIR}")
 endif()
+foreach(dir IN LISTS SETUP_DIRS)
+  file(MAKE_DIRECTORY "${OUT_DIR}/${dir}")
+endforeach()
 # Only this folder, which holds no programs: a tap on the privacy button opens no browser on the machine running
 # the tests.
-set(ENV{PATH} "${CMAKE_CURRENT_LIST_DIR}")
+if(PATH_DIR)
+  set(ENV{PATH} "${PATH_DIR}")
+else()
+  set(ENV{PATH} "${CMAKE_CURRENT_LIST_DIR}")
+endif()
 set(ENV{SDL_AUDIODRIVER} "dummy")
 set(ENV{LOLLIPOP_HEADLESS} "1")
 execute_process(COMMAND "${PROGRAM}" ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -34,6 +44,19 @@ foreach(text IN LISTS EXPECT_OUTPUT)
     string(APPEND problems "the output lacks \"${text}\"\n")
   endif()
 endforeach()
+if(PRINTABLE)
+  string(ASCII 1 first)
+  string(ASCII 8 backspace)
+  string(ASCII 11 tab_vertical)
+  string(ASCII 12 form_feed)
+  string(ASCII 14 shift_out)
+  string(ASCII 31 unit)
+  string(ASCII 127 delete)
+  string(REGEX MATCH "[${first}-${backspace}${tab_vertical}${form_feed}${shift_out}-${unit}${delete}]" raw "${printed}")
+  if(raw)
+    string(APPEND problems "the output holds a raw control character\n")
+  endif()
+endif()
 foreach(name IN LISTS EXPECT_FILES)
   if(NOT EXISTS "${OUT_DIR}/${name}")
     string(APPEND problems "${OUT_DIR}/${name} was not written\n")

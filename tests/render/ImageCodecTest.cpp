@@ -3,6 +3,8 @@
 
 #include "engine/platform/FileUtils.h"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +125,43 @@ TEST(ImageCodec, PixelSizeComesFromTheHeaderAlone) {
         .write(reinterpret_cast<const char*>(padded.data()), static_cast<std::streamsize>(10006 + 300));
     EXPECT_EQ(Image::readPixelSizeOfFile(folder.path("padded.jpg")), (Image::PixelSize{40, 24}));
     EXPECT_FALSE(Image::readPixelSizeOfFile(folder.path("absent.png")).has_value());
+}
+
+// A valid PNG whose header claims another size (its checksum redone, so only the size is wrong).
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> png = patterned(4, 4)->encodePng();
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A picture claiming more than 16384 pixels a side or 16 million pixels in all is refused from its header, before
+// memory is asked for it: a few hundred bytes must not make the game allocate gigabytes. The JPEG is progressive
+// (libjpeg would hold all its coefficients from the start); the fuzzer found it.
+TEST(ImageCodec, PicturesClaimingTooManyPixelsAreRefusedFromTheirHeader) {
+    struct Claim {
+        std::vector<std::uint8_t> bytes;
+        const char* logged;
+    };
+    const Claim claims[] = {
+        {readAll(std::string(LOLLIPOP_SOURCE_DIR) + "/tests/data/render/claims-63504x65291-progressive.jpg"),
+         "JPEG of unsupported size 63504x65291"},
+        {pngClaiming(16384, 16384), "PNG of unsupported size 16384x16384"},
+        {pngClaiming(5000, 5000), "PNG of unsupported size 5000x5000"},
+        {pngClaiming(16385, 10), "PNG of unsupported size 16385x10"},
+    };
+    for (const Claim& c : claims) {
+        ASSERT_FALSE(c.bytes.empty());
+        LogCapture log;
+        EXPECT_FALSE(Image::create()->initWithData(c.bytes.data(), c.bytes.size())) << c.logged;
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+    }
+    std::vector<std::uint8_t> wide = pngClaiming(16384, 1);
+    EXPECT_TRUE(Image::readPixelSize(wide.data(), wide.size())) << "the header itself reads";
 }
 
 // Damaged pictures: every reader answers "no" with a log line and never crashes.

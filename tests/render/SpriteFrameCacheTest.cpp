@@ -83,11 +83,24 @@ const BadSheet kBadSheets[] = {
     {"unknownElement", replaced(goodSheet(), "<true/>", "<maybe/>")},
     {"frameOutsideTexture", replaced(goodSheet(), "\\{\\{14,1\\}", "{{30,1}")},
     {"unsupportedFormat", replaced(goodSheet(), "<integer>3</integer>", "<integer>9</integer>")},
+    {"formatBeyondAnInteger", replaced(goodSheet(), "<integer>3</integer>", "<real>1e300</real>")},
+    {"formatNotANumber", replaced(goodSheet(), "<integer>3</integer>", "<string>three</string>")},
     {"textureMissing", replaced(goodSheet(), "sheet\\.png", "gone.png")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSheet, ::testing::ValuesIn(kBadSheets),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The format says which keys a frame has: one that is no small integer is named as it is written.
+TEST_F(SheetLoading, AnUnsupportedFormatIsNamedAsWritten) {
+    for (auto [format, shown] : {std::pair{"<real>1e300</real>", "1e+300"}, std::pair{"<real>-7.5</real>", "-7.5"},
+                                 std::pair{"<string>three</string>", "\"three\""}}) {
+        writePlist("odd.plist", replaced(goodSheet(), "<integer>3</integer>", format));
+        LogCapture log;
+        EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("odd.plist")) << format;
+        EXPECT_TRUE(log.contains(std::string("unsupported sheet format ") + shown)) << format;
+    }
+}
 
 TEST_F(SheetLoading, MissingSheetFileIsReported) {
     LogCapture log;

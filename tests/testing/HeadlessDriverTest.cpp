@@ -142,3 +142,21 @@ TEST_F(DriverTest, AdvanceRoundsToWholeFramesAndTapTakesTwo) {
 }
 
 } // namespace
+
+namespace {
+
+// A time that is no count of frames (negative, NaN, infinite, or more frames than an int counts) runs nothing and
+// says so, instead of an undefined conversion that may run one frame or forever.
+TEST_F(DriverTest, TimesThatAreNoCountOfFramesRunNothingAndLogAnError) {
+    for (double seconds : {-5.0, std::nan(""), HUGE_VAL, 1e9}) {
+        LogCapture log;
+        std::uint64_t start = director().getTotalFrames();
+        driver().advance(seconds);
+        driver().drag({{1, 1}, {5, 5}}, seconds);
+        EXPECT_EQ(director().getTotalFrames(), start) << seconds;
+        EXPECT_EQ(log.count(LogLevel::Error), 2u) << seconds;
+        EXPECT_TRUE(log.contains("cannot run for ")) << seconds;
+    }
+}
+
+} // namespace

@@ -30,12 +30,57 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         {"expect smell x", "line 1: expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME or file NAME"},
         {"expect sound \"sound/a.mp3", "line 1: a quote is not closed"},
         {"fly away", "line 1: unknown command 'fly'"},
+        // Numbers: finite and in the range of their argument (seconds 0 to 600, coordinates -10000 to 10000, tilt
+        // -16 to 16 g), said with the argument's name.
+        {"wait -5", "line 1: wait: SECONDS must be a number from 0 to 600, not \"-5\""},
+        {"wait nan", "line 1: wait: SECONDS must be a number from 0 to 600, not \"nan\""},
+        {"wait 1e9", "line 1: wait: SECONDS must be a number from 0 to 600, not \"1e9\""},
+        {"wait inf", "line 1: wait: SECONDS must be a number from 0 to 600, not \"inf\""},
+        {"wait 100000", "line 1: wait: SECONDS must be a number from 0 to 600, not \"100000\""},
+        {"wait soon", "line 1: wait takes SECONDS"},
+        {"drag 1 2 3 4 -3", "line 1: drag: SECONDS must be a number from 0 to 600, not \"-3\""},
+        {"drag a 1 2 -3", "line 1: drag: SECONDS must be a number from 0 to 600, not \"-3\""},
+        {"drag a b -3", "line 1: drag: SECONDS must be a number from 0 to 600, not \"-3\""},
+        {"drag nan 2 3 4 1", "line 1: drag: X1 must be a number from -10000 to 10000, not \"nan\""},
+        {"hold 1 2 -1", "line 1: hold: SECONDS must be a number from 0 to 600, not \"-1\""},
+        {"hold a 700", "line 1: hold: SECONDS must be a number from 0 to 600, not \"700\""},
+        {"tap nan 5", "line 1: tap: X must be a number from -10000 to 10000, not \"nan\""},
+        {"tap 5 -inf", "line 1: tap: Y must be a number from -10000 to 10000, not \"-inf\""},
+        {"tap 1e39 5", "line 1: tap: X must be a number from -10000 to 10000, not \"1e39\""},
+        {"tilt 0 nan -1", "line 1: tilt: Y must be a number from -16 to 16, not \"nan\""},
+        {"tilt 0 0 1e300", "line 1: tilt: Z must be a number from -16 to 16, not \"1e300\""},
+        // Screenshots stay in the output folder.
+        {"screenshot /etc/passwd", "line 1: screenshot: NAME must be a relative path inside the output folder, not "
+                                   "\"/etc/passwd\""},
+        {"screenshot ../x", "line 1: screenshot: NAME must be a relative path inside the output folder, not \"../x\""},
+        {"screenshot a/../../x", "line 1: screenshot: NAME must be a relative path inside the output folder, not "
+                                 "\"a/../../x\""},
+        {"screenshot \"a\nb\"", "line 1: a quote is not closed"},
+        {"screenshot \"a\x1b[2Jb\"", "line 1: screenshot: NAME must be a relative path inside the output folder, not "
+                                       "\"a\\x1b[2Jb\""},
+        // The words of a bad line are shown escaped: no raw byte reaches the terminal.
+        {"\x1b]0;owned\x07 now", "line 1: unknown command '\\x1b]0;owned\\x07'"},
+        {"w\xc3\xa4it 1", "line 1: unknown command 'w\\xc3\\xa4it'"},
     };
     for (const BadLine& c : cases) {
         std::string error;
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.message) << c.text;
     }
+}
+
+TEST(InputScriptSyntax, TheErrorNamesTheLineItIsOn) {
+    std::string error;
+    EXPECT_FALSE(InputScript::parse("wait 1\n# a comment\nwait -5\nexpect screen HomeLayer\n", error));
+    EXPECT_EQ(error, "line 3: wait: SECONDS must be a number from 0 to 600, not \"-5\"");
+}
+
+TEST(InputScriptSyntax, NumbersAtTheEdgesOfTheirRangesAndNamesInsideTheFolderAreTaken) {
+    std::string error;
+    EXPECT_TRUE(InputScript::parse("wait 0\nwait 600\ntap -10000 10000\ndrag a b 0\ntilt -16 16 0.5\nhold a 1e2\n"
+                                   "screenshot shots/home\nscreenshot ./a..b\n",
+                                   error))
+        << error;
 }
 
 TEST(InputScriptSyntax, QuotedWordsKeepTheirSpaces) {

@@ -1,7 +1,9 @@
 #include "helpers/SoundPlayer.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 #include "engine/director/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -12,7 +14,24 @@ using namespace engine;
 
 namespace {
 const char* kSettingsFile = "settings.json";
+const NumberRange kVolume{0, 1};
+
+// One volume of the settings file: a number from 0 to 1; anything else (a string, a number out of range) is logged
+// and the default kept.
+float volumeSetting(const nlohmann::json& settings, const char* key, float fallback) {
+    auto it = settings.find(key);
+    if (it == settings.end()) return fallback;
+    std::string problem;
+    if (it->is_number()) {
+        if (checkNumber(it->get<double>(), kVolume, problem)) return it->get<float>();
+    } else {
+        problem = "must be " + kVolume.describe() + ", not " +
+                  printable(it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    }
+    log::warn("sound", std::string("settings: ") + key + " " + problem + "; using the default");
+    return fallback;
 }
+} // namespace
 
 SoundPlayer* SoundPlayer::getInstance() {
     static SoundPlayer* instance = new SoundPlayer(); // lives for the whole process
@@ -81,8 +100,8 @@ void SoundPlayer::initVolume() {
         log::warn("sound", "settings file is damaged; using the default volumes");
         return;
     }
-    effectVolume_ = settings.value("game_sound", 1.0f);
-    musicVolume_ = settings.value("game_music", 0.8f);
+    effectVolume_ = volumeSetting(settings, "game_sound", effectVolume_);
+    musicVolume_ = volumeSetting(settings, "game_music", musicVolume_);
 }
 
 void SoundPlayer::flushVolume() {

@@ -70,7 +70,8 @@ std::string DesktopSystemPlatform::getSDCardPath() {
 std::string DesktopSystemPlatform::findPicturesFolder() const {
     const char* homeVariable = std::getenv("HOME");
     const std::string home = homeVariable ? withoutTrailingSlashes(homeVariable) : std::string();
-    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"})) {
+    // A shell script that answers at once; a hung one must not freeze the game.
+    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"}, std::chrono::seconds(5))) {
         std::string folder = *answer;
         while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
         folder = withoutTrailingSlashes(folder);

@@ -2,10 +2,14 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +30,26 @@ void closeQuietly(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
+// In a forked child, before exec: closes every descriptor above standard error except `keep` (-1: none), so the
+// program inherits none of the game's files, sockets or pipes. `limit` is the descriptor table's size, read before
+// the fork; the loop is for kernels without close_range.
+void closeOtherDescriptors(int keep, int limit) {
+#ifdef SYS_close_range
+    const unsigned first = 3, last = ~0u;
+    bool closed = keep < 3 ? ::syscall(SYS_close_range, first, last, 0) == 0
+                           : (keep == 3 || ::syscall(SYS_close_range, first, unsigned(keep - 1), 0) == 0) &&
+                                 ::syscall(SYS_close_range, unsigned(keep + 1), last, 0) == 0;
+    if (closed) return;
+#endif
+    for (int fd = 3; fd < limit; ++fd)
+        if (fd != keep) ::close(fd);
+}
+
+int descriptorLimit() {
+    long limit = ::sysconf(_SC_OPEN_MAX);
+    return limit > 0 && limit < (1 << 20) ? static_cast<int>(limit) : (1 << 20);
+}
+
 pid_t waitFor(pid_t pid, int& status) {
     pid_t r;
     do {
@@ -34,11 +58,51 @@ pid_t waitFor(pid_t pid, int& status) {
     return r;
 }
 
+using Clock = std::chrono::steady_clock;
+
+int millisecondsLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Reads the pipe to its end or the deadline; false when the deadline came first.
+bool readUntil(int fd, Clock::time_point deadline, std::string& text) {
+    char buffer[4096];
+    for (;;) {
+        int wait = millisecondsLeft(deadline);
+        if (wait == 0 && Clock::now() >= deadline) return false;
+        pollfd ready{fd, POLLIN, 0};
+        int polled = ::poll(&ready, 1, wait);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled < 0) return true; // cannot wait on it: take what came
+        if (polled == 0) continue;
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Reaps the process by the deadline; false (and the process killed and reaped) when it is still running then.
+bool reapUntil(pid_t pid, Clock::time_point deadline, int& status) {
+    for (;;) {
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno != EINTR) return true; // not ours to wait for any more
+        if (Clock::now() >= deadline) break;
+        ::usleep(2000);
+    }
+    ::kill(pid, SIGKILL);
+    waitFor(pid, status);
+    return false;
+}
+
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
     bool launchDetached(const std::vector<std::string>& arguments) override {
         if (arguments.empty()) return false;
         std::vector<char*> argv = argvOf(arguments); // built before fork: the child only calls exec and _exit
+        const int limit = descriptorLimit();
 
         // The grandchild runs the program; its parent ends at once and is reaped here, so nothing is left to
         // wait for. The grandchild reports a failed exec through a close-on-exec pipe: end of file means it ran.
@@ -61,6 +125,7 @@ public:
             if (grandchild == 0) {
                 int devNull = ::open("/dev/null", O_RDONLY);
                 if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+                closeOtherDescriptors(report[1], limit); // the report pipe closes itself on exec
                 ::execvp(argv[0], argv.data());
                 int error = errno;
                 ssize_t ignored = ::write(report[1], &error, sizeof error);
@@ -89,8 +154,10 @@ public:
         return true;
     }
 
-    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments) override {
+    std::optional<std::string> runAndRead(const std::vector<std::string>& arguments,
+                                          std::chrono::milliseconds timeout) override {
         if (arguments.empty()) return std::nullopt;
+        const Clock::time_point deadline = Clock::now() + timeout;
         std::vector<char*> argv = argvOf(arguments);
         int output[2];
         if (::pipe2(output, O_CLOEXEC) != 0) return std::nullopt;
@@ -99,6 +166,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
         pid_t pid = 0;
         int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -109,16 +179,16 @@ public:
             return std::nullopt;
         }
         std::string text;
-        char buffer[4096];
-        for (;;) {
-            ssize_t got = ::read(output[0], buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
+        bool inTime = readUntil(output[0], deadline, text);
         ::close(output[0]);
         int status = 0;
-        if (waitFor(pid, status) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+        inTime = reapUntil(pid, inTime ? deadline : Clock::now(), status) && inTime;
+        if (!inTime) {
+            engine::log::warn(kTag, arguments[0] + " did not finish within " + std::to_string(timeout.count()) +
+                                        " ms and was stopped");
+            return std::nullopt;
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
         return text;
     }
 };
