@@ -12,13 +12,7 @@ using namespace boxtest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class BoxScreenGoldenTest : public BoxFixture, public ::testing::WithParamInterface<Frame> {
+class BoxScreenGoldenTest : public BoxFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     BoxScreenGoldenTest() : BoxFixture(GetParam().size, true) {}
 
@@ -61,8 +55,7 @@ TEST_P(BoxScreenGoldenTest, ThreeLollipopsAndTwoPilesLookAsExpected) {
     EXPECT_TRUE(matchesGolden(screentest::halfSize(pile), "screens_box", "front_pile", {10, 0.003}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, BoxScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, BoxScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -12,13 +12,8 @@ using namespace decoratetest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class DecorationScreenGoldenTest : public DecorateFixture, public ::testing::WithParamInterface<Frame> {
+class DecorationScreenGoldenTest : public DecorateFixture,
+                                   public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     DecorationScreenGoldenTest() : DecorateFixture(GetParam().size, true) {}
 
@@ -49,8 +44,7 @@ TEST_P(DecorationScreenGoldenTest, ADecoratedLollipopLooksAsExpected) {
     expectPicture("decorated");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, DecorationScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, DecorationScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace
