@@ -1,4 +1,5 @@
-// Pictures of the lollipop decoration screen on a 2:3 and a 9:16 phone: a cherry lollipop decorated with a coating,
+// Pictures of the lollipop decoration screen on a 2:3 and a 9:16 phone and a 3:4 tablet: a plain banana lollipop with
+// the coating strip out, the first thing a child sees to choose from; and a cherry lollipop decorated with a coating,
 // a stick, candies and sprinkles, the sprinkle strip still out. Compared at half size with goldens under
 // tests/data/screens_decorate/.
 #include "DecorateScreenSupport.h"
@@ -26,6 +27,14 @@ protected:
         Director::getInstance()->setDrawingEnabled(false);
     }
 };
+
+TEST_P(DecorationScreenGoldenTest, APlainLollipopWithTheCoatingStripLooksAsExpected) {
+    Director::getInstance()->setDrawingEnabled(false);
+    openReady("banana");
+    chooseCategory("coating");
+    wait(0.5); // the items have settled
+    expectPicture("coating_strip_plain");
+}
 
 TEST_P(DecorationScreenGoldenTest, ADecoratedLollipopLooksAsExpected) {
     Director::getInstance()->setDrawingEnabled(false);
