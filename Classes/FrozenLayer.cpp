@@ -41,6 +41,8 @@ const char* const kFrozenSound = "sound/general/refridgrate ok.mp3";
 const char* const kWellDoneVoice = "sound/Voice Over/well done.mp3";
 
 const char* const kTimerButton = "time";
+// The top of the wooden floor of the background (PNG/5/bg.jpg), in design units: the refrigerator stands on it.
+constexpr float kFloorTop = 68;
 
 SoundPlayer& sounds() { return *SoundPlayer::getInstance(); }
 } // namespace
@@ -55,6 +57,7 @@ bool FrozenLayer::init() {
     if (!BaseStepLayer::init()) return false;
     fridgeTimeline = nullptr;
     doorFrame = 0;
+    backgroundGround = kFloorTop;
     if (!attachStudioLayer(kSceneFile)) return true; // the studio layer logged it; an empty screen
     if (Node* prompt = studioLayer->getNodeByName("finger_0")) finger = prompt;
     if (auto* timer = studioLayer->getNodeByName<ui::Widget>(kTimerButton)) timer->setEnabled(false);

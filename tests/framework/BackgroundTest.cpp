@@ -1,9 +1,11 @@
 // The background of every screen: the HD picture on frames with a side of 2048 pixels or more, and the scaling that
-// makes it cover the visible area.
+// makes it cover the visible area, about its centre or about the floor the screen's things stand on.
 #include "FrameworkFixture.h"
 
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
+
+#include <optional>
 
 using namespace engine;
 using namespace framework_test;
@@ -136,6 +138,78 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"LowAndWideTakesTheHeightScale", {640, 960}, "100x50", 960.0f / 50},
         // 50 x 100 scaled to the height is 480 wide, still narrow: the width scale replaces it.
         CoverCase{"LowAndNarrowEndsWithTheWidthScale", {640, 960}, "50x100", 640.0f / 50}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- growing about the ground --------------------------------------------------------------------------------------
+
+struct GroundCase {
+    const char* label;
+    Size frame;
+    std::string picture; // as in CoverCase
+    std::optional<float> ground;
+    float row;    // a row of the picture, in picture units from its lower edge,
+    float worldY; // and where it is expected to lie
+};
+
+void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.label; }
+
+class BackgroundGround : public FrameworkFixture, public ::testing::WithParamInterface<GroundCase> {
+protected:
+    BackgroundGround() : FrameworkFixture(GetParam().frame) {}
+
+    Node* showBackground() {
+        const GroundCase& c = GetParam();
+        std::string picture = c.picture;
+        if (auto x = picture.find('x'); x != std::string::npos && picture.find('/') == std::string::npos)
+            picture = writePicture("bg.png", std::stoi(picture.substr(0, x)), std::stoi(picture.substr(x + 1)));
+        RecordingScreen* screen = RecordingScreen::create(writeScene("ground.csb", backgroundScene(picture)));
+        if (c.ground) screen->standOn(*c.ground);
+        return show(screen)->getStudioLayer()->getNodeByName("bg");
+    }
+    void expectPlacedAndCovering(Node* bg) {
+        const GroundCase& c = GetParam();
+        EXPECT_NEAR(bg->convertToWorldSpace({0, c.row}).y, c.worldY, 0.01f);
+        Size visible = director().getVisibleSize();
+        EXPECT_LE(bg->convertToWorldSpace({0, 0}).y, 0.01f);
+        EXPECT_GE(bg->convertToWorldSpace({0, bg->getContentSize().height}).y, visible.height - 0.01f);
+        EXPECT_LE(bg->convertToWorldSpace({0, 0}).x, 0.01f);
+        EXPECT_GE(bg->convertToWorldSpace({bg->getContentSize().width, 0}).x, visible.width - 0.01f);
+    }
+};
+
+TEST_P(BackgroundGround, TheRowOnTheGroundStaysOnItAndThePictureStillCovers) {
+    Node* bg = showBackground();
+    ASSERT_NE(bg, nullptr);
+    expectPlacedAndCovering(bg);
+}
+
+TEST_P(BackgroundGround, AScreenEnteredAgainKeepsItsBackgroundWhereItWas) {
+    Node* bg = showBackground();
+    ASSERT_NE(bg, nullptr);
+    RecordingScreen* screen = static_cast<RecordingScreen*>(driver().runningScreen());
+    Scene* top = Scene::create();
+    top->addChild(RecordingScreen::create(writeScene("top.csb", sceneSource(json::array()))));
+    director().pushScene(top);
+    driver().step();
+    director().popScene();
+    driver().step();
+    ASSERT_EQ(driver().runningScreen(), screen);
+    expectPlacedAndCovering(bg);
+}
+
+// The backgrounds are 640 x 1136; a floor 68 units up the design area is picture row 156 (88 rows lie below the
+// design area on the 640 x 960 phone).
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BackgroundGround,
+    ::testing::Values(
+        GroundCase{"DesignPhoneIsUntouched", {640, 960}, "home/bg.jpg", 68.0f, 156, 68},
+        // 640 x 1137.78 visible: scaled to exactly that height, the picture has no room to move.
+        GroundCase{"TallPhoneHasNoRoomToMove", {1080, 1920}, "home/bg.jpg", 68.0f, 156, 156 * (1920 / 1.6875f) / 1136},
+        // 720 x 960 visible: scaled by 1.125, which about the centre would put the floor at 16.5.
+        GroundCase{"TabletKeepsTheFloorRow", {1536, 2048}, "home/bg.jpg", 68.0f, 156, 68},
+        GroundCase{"TabletWithoutAGroundGrowsAboutTheCentre", {1536, 2048}, "home/bg.jpg", std::nullopt, 156, 16.5f},
+        // A 640 x 960 picture scaled to 720 x 1080 has 60 units to spare below; the ground asks for 116.
+        GroundCase{"AGroundTooLowStopsWhereThePictureStillCovers", {1536, 2048}, "640x960", -50.0f, 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -83,6 +83,9 @@ public:
         return BaseStepLayer::onBack();
     }
 
+    // The design height the background grows about where it is scaled up (before the screen is shown).
+    void standOn(float groundY) { backgroundGround = groundY; }
+
     std::vector<std::string> touched;
     int backPresses = 0;
     std::function<void(engine::ui::Widget*)> onTouch;

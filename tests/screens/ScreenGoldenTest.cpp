@@ -1,5 +1,6 @@
-// Pictures of the loading screen, the page turn and the home screen at a few moments, on a 2:3 and a 9:16 phone,
-// compared with goldens under tests/data/screens/ at half size (keeps the goldens small and smooths edge noise).
+// Pictures of the loading screen, the page turn and the home screen at a few moments, on a 2:3 and a 9:16 phone and
+// a 3:4 tablet, compared with goldens under tests/data/screens/ at half size (keeps the goldens small and smooths
+// edge noise).
 #include "ScreenTestSupport.h"
 
 #include "Golden.h"
@@ -11,13 +12,7 @@ using namespace screentest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class ScreenGoldenTest : public ScreenFixture, public ::testing::WithParamInterface<Frame> {
+class ScreenGoldenTest : public ScreenFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     ScreenGoldenTest() : ScreenFixture(GetParam().size, true) {}
 
@@ -46,8 +41,7 @@ TEST_P(ScreenGoldenTest, LoadingPageTurnAndHomeLookAsExpected) {
     expectPicture(homeEntries_.back() + 3.0, "home_3.0s");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, ScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,6 +1,7 @@
-// The candy box full, on a 2:3 and a 9:16 phone: three lollipops in their places (plain heads of three flavours, so
-// each place shows its own saved picture) and candies piled in both compartments; and the front pile as it is kept
-// for the eating screen, the same picture on both phones. Compared at half size with goldens under tests/data/screens_box/.
+// The candy box on a 2:3 and a 9:16 phone and a 3:4 tablet: just arrived with the first lollipop in its place and the
+// strip of candy kinds out; and full, three lollipops in their places (plain heads of three flavours, so each place
+// shows its own saved picture) and candies piled in both compartments, with the front pile as it is kept for the
+// eating screen, the same picture on every frame. Compared at half size with goldens under tests/data/screens_box/.
 #include "BoxScreenSupport.h"
 
 #include "Golden.h"
@@ -12,13 +13,7 @@ using namespace boxtest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class BoxScreenGoldenTest : public BoxFixture, public ::testing::WithParamInterface<Frame> {
+class BoxScreenGoldenTest : public BoxFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     BoxScreenGoldenTest() : BoxFixture(GetParam().size, true) {}
 
@@ -39,6 +34,13 @@ protected:
     }
 };
 
+TEST_P(BoxScreenGoldenTest, TheBoxJustArrivedWithTheFirstLollipopLooksAsExpected) {
+    Director::getInstance()->setDrawingEnabled(false);
+    openToStrip("strawberry");
+    runScreenTo(kStripIn + 1.0); // the strip has slid in and its items have settled
+    expectPicture("just_arrived");
+}
+
 TEST_P(BoxScreenGoldenTest, ThreeLollipopsAndTwoPilesLookAsExpected) {
     ScopedScreenClass lollipop("DecorationLayer", &StandInLollipopScreen::createObject);
     ScopedScreenClass eating("EatLayer", &StandInEatingScreen::createObject);
@@ -57,12 +59,11 @@ TEST_P(BoxScreenGoldenTest, ThreeLollipopsAndTwoPilesLookAsExpected) {
     driver().step();
     Image* pile = Image::createWithFile(NodePicture::writablePath(CandyBoxDecoration::kFrontPile));
     ASSERT_NE(pile, nullptr);
-    // The same picture whatever the phone: the pile is drawn in design units.
+    // The same picture whatever the frame: the pile is drawn in design units.
     EXPECT_TRUE(matchesGolden(screentest::halfSize(pile), "screens_box", "front_pile", {10, 0.003}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, BoxScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, BoxScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,4 +1,5 @@
-// Pictures of the lollipop decoration screen on a 2:3 and a 9:16 phone: a cherry lollipop decorated with a coating,
+// Pictures of the lollipop decoration screen on a 2:3 and a 9:16 phone and a 3:4 tablet: a plain banana lollipop with
+// the coating strip out, the first thing a child sees to choose from; and a cherry lollipop decorated with a coating,
 // a stick, candies and sprinkles, the sprinkle strip still out. Compared at half size with goldens under
 // tests/data/screens_decorate/.
 #include "DecorateScreenSupport.h"
@@ -12,13 +13,8 @@ using namespace decoratetest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class DecorationScreenGoldenTest : public DecorateFixture, public ::testing::WithParamInterface<Frame> {
+class DecorationScreenGoldenTest : public DecorateFixture,
+                                   public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     DecorationScreenGoldenTest() : DecorateFixture(GetParam().size, true) {}
 
@@ -31,6 +27,14 @@ protected:
         Director::getInstance()->setDrawingEnabled(false);
     }
 };
+
+TEST_P(DecorationScreenGoldenTest, APlainLollipopWithTheCoatingStripLooksAsExpected) {
+    Director::getInstance()->setDrawingEnabled(false);
+    openReady("banana");
+    chooseCategory("coating");
+    wait(0.5); // the items have settled
+    expectPicture("coating_strip_plain");
+}
 
 TEST_P(DecorationScreenGoldenTest, ADecoratedLollipopLooksAsExpected) {
     Director::getInstance()->setDrawingEnabled(false);
@@ -49,8 +53,7 @@ TEST_P(DecorationScreenGoldenTest, ADecoratedLollipopLooksAsExpected) {
     expectPicture("decorated");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, DecorationScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, DecorationScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,6 +1,7 @@
-// Pictures of the freezing screen at two telling moments, on a 2:3 and a 9:16 phone: half-way through the freezing
-// (frost on the door, the batter changing, the hand half-way round) and the door swung open with the frozen moulds
-// about to come out. Compared at half size with goldens under tests/data/screens_freeze/.
+// Pictures of the freezing screen at two telling moments, on a 2:3 and a 9:16 phone and a 3:4 tablet: half-way
+// through the freezing (frost on the door, the batter changing, the hand half-way round) and the door swung open with
+// the frozen moulds about to come out; on the tablet the refrigerator still stands on the floor. Compared at half
+// size with goldens under tests/data/screens_freeze/.
 #include "FreezeScreenSupport.h"
 
 #include "Golden.h"
@@ -12,13 +13,7 @@ using namespace freezetest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class FreezeScreenGoldenTest : public FreezeFixture, public ::testing::WithParamInterface<Frame> {
+class FreezeScreenGoldenTest : public FreezeFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     FreezeScreenGoldenTest() : FreezeFixture(GetParam().size, true) {}
 
@@ -47,8 +42,7 @@ TEST_P(FreezeScreenGoldenTest, MidFreezeAndDoorOpenLookAsExpected) {
     expectPicture("door_open"); // the frame the door is fully open
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, FreezeScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, FreezeScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,5 +1,6 @@
-// Pictures of the add-ingredients screen on a 2:3 and a 9:16 phone: the bowl with the water and the sugar in, the
-// basket strip, and the bowl risen after the third pour; compared with goldens under tests/data/screens_make/.
+// Pictures of the add-ingredients screen on a 2:3 and a 9:16 phone and a 3:4 tablet: the bowl with the water and the
+// sugar in, the basket strip, and the bowl risen after the third pour; compared with goldens under
+// tests/data/screens_make/.
 #include "MakeScreenSupport.h"
 
 #include "Golden.h"
@@ -10,13 +11,7 @@ using namespace maketest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class MakeScreenGoldenTest : public MakeScreenFixture, public ::testing::WithParamInterface<Frame> {
+class MakeScreenGoldenTest : public MakeScreenFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     MakeScreenGoldenTest() : MakeScreenFixture(GetParam().size, true) {}
 
@@ -53,8 +48,7 @@ TEST_P(MakeScreenGoldenTest, BowlFilledStripAndRisenBowlLookAsExpected) {
     expectPicture(grapes.end + 1.75, "bowl_risen_grapes");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, MakeScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, MakeScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,6 +1,7 @@
-// Pictures of the mixing screen at two telling moments, on a 2:3 and a 9:16 phone: half-way through a slow stir
-// with the spoon (the mixture part-changed, drops flying, the blender gone), and just after a spill (the bowl
-// flown off, both splatters on the zoomed screen). Compared at half size with goldens under tests/data/screens_mix/.
+// Pictures of the mixing screen at two telling moments, on a 2:3 and a 9:16 phone and a 3:4 tablet: half-way through
+// a slow stir with the spoon (the mixture part-changed, drops flying, the blender gone), and just after a spill (the
+// bowl flown off, both splatters on the zoomed screen). Compared at half size with goldens under
+// tests/data/screens_mix/.
 #include "MixScreenSupport.h"
 
 #include "Golden.h"
@@ -15,7 +16,7 @@ namespace {
 struct Frame {
     const char* name;
     Size size;
-    float diagonal; // clamped, in inches, at 320 dpi
+    float diagonal; // clamped, in inches, at 320 dpi (a 1536 × 2048 tablet's 8.0 is clamped to 7.9)
 };
 void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
 
@@ -53,8 +54,9 @@ TEST_P(MixScreenGoldenTest, MidStirAndSpilledLookAsExpected) {
     expectPicture("spilled");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, MixScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}, 5.0f}, Frame{"1080x1920", {1080, 1920}, 6.884f}),
+INSTANTIATE_TEST_SUITE_P(Frames, MixScreenGoldenTest,
+                         ::testing::Values(Frame{"640x960", {640, 960}, 5.0f}, Frame{"1080x1920", {1080, 1920}, 6.884f},
+                                           Frame{"1536x2048", {1536, 2048}, 7.9f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

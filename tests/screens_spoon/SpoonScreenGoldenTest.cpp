@@ -1,6 +1,6 @@
-// Pictures of the spooning screen on a 2:3 and a 9:16 phone: a full spoon held over the first mould once it is
-// full (it takes nothing), and two moulds full with the spoon back by the bowl; compared with goldens under
-// tests/data/screens_spoon/.
+// Pictures of the spooning screen on a 2:3 and a 9:16 phone and a 3:4 tablet: a full spoon held over the first mould
+// once it is full (it takes nothing), and two moulds full with the spoon back by the bowl; compared with goldens
+// under tests/data/screens_spoon/.
 #include "SpoonScreenSupport.h"
 
 #include "Golden.h"
@@ -11,13 +11,7 @@ using namespace spoontest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class SpoonScreenGoldenTest : public SpoonScreenFixture, public ::testing::WithParamInterface<Frame> {
+class SpoonScreenGoldenTest : public SpoonScreenFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     SpoonScreenGoldenTest() : SpoonScreenFixture(GetParam().size, true) {}
 
@@ -49,8 +43,7 @@ TEST_P(SpoonScreenGoldenTest, FullSpoonOverAFullMouldAndTwoMouldsFullLookAsExpec
     expectPicture("two_moulds_full");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, SpoonScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, SpoonScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "helpers/NodeHelper.h"
 
+#include "screens/CMVisibleRect.h"
+
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
@@ -8,12 +10,30 @@
 
 using namespace engine;
 
-void NodeHelper::coverVisibleArea(Node* bg) {
+void NodeHelper::coverVisibleArea(Node* bg, std::optional<float> groundY) {
     if (!bg) return;
-    Size visible = Director::getInstance()->getVisibleSize();
+    Director* director = Director::getInstance();
+    Size visible = director->getVisibleSize();
     Size size = bg->getContentSize();
+    const float before = bg->getScaleY();
     if (size.height > 0 && size.height * bg->getScaleY() < visible.height) bg->setScale(visible.height / size.height);
     if (size.width > 0 && size.width * bg->getScaleX() < visible.width) bg->setScale(visible.width / size.width);
+    const float after = bg->getScaleY();
+    Node* parent = bg->getParent();
+    if (!groundY || after == before || !(before > 0) || !parent) return;
+
+    // In the parent's space: the ground line, and the visible area's lower and upper edges.
+    const Vec2 origin = director->getVisibleOrigin();
+    const float groundWorld = origin.y + CMVisibleRect::getDesignOffset().y + *groundY;
+    const float ground = parent->convertToNodeSpace({origin.x, groundWorld}).y;
+    const float lower = parent->convertToNodeSpace(origin).y;
+    const float upper = parent->convertToNodeSpace({origin.x, origin.y + visible.height}).y;
+    // The background's point on the ground line before the scale is put back on it; the anchor stays where it
+    // must for the picture to still cover.
+    const float height = size.height * after, anchorBelow = bg->getAnchorPoint().y * height;
+    float y = ground - (ground - bg->getPositionY()) * after / before;
+    y = std::clamp(y, upper - height + anchorBelow, lower + anchorBelow);
+    bg->setPositionY(y);
 }
 
 void NodeHelper::reAddNode(Node* node, Node* newParent) {

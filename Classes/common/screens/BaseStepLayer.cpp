@@ -112,7 +112,7 @@ void BaseStepLayer::onEnter() {
     Layer::onEnter();
     changeHDPic("bg", "_h");
     if (!studioLayer) return;
-    NodeHelper::coverVisibleArea(studioLayer->getNodeByName("bg"));
+    NodeHelper::coverVisibleArea(studioLayer->getNodeByName("bg"), backgroundGround);
     for (const std::string& name : flyInButtons)
         if (Node* button = studioLayer->getNodeByName(name)) button->setVisible(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,9 @@ protected:
     engine::Node* finger = nullptr;
     int loopSoundId = -1;
     std::vector<std::string> flyInButtons{"btn_home", "btn_more"};
+    // The design height of the floor or table the screen's things stand on, when "bg" must grow about it rather
+    // than about its centre where it is scaled up to cover (NodeHelper::coverVisibleArea).
+    std::optional<float> backgroundGround;
 
 private:
     void flyInButtonsNow();
