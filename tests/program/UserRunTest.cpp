@@ -8,6 +8,8 @@
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
@@ -118,6 +120,18 @@ TEST_P(UserRunTest, TourDrawsTheGameAndReportsNoErrors) {
     }
     RefPtr<Image> home = Image::createWithFile(folder.path("out/05-home.png"));
     EXPECT_TRUE(matchesGolden(home.get(), "program", "tour_home_640x1136"));
+
+    // The whole game, from launch to the next lollipop, with a second lollipop decorated from the box.
+    std::vector<std::string> screens;
+    for (const auto& entry : summary["screens"]) screens.push_back(entry.value("screen", std::string()));
+    const std::vector<std::string> played{"LoadingLayer", "HomeLayer",          "AddIngredients",  "MixLayer",
+                                          "SpoonedLayer", "FrozenLayer",        "DecorationLayer", "CandyBoxDecoration",
+                                          "DecorationLayer", "CandyBoxDecoration", "EatLayer",       "AddIngredients"};
+    EXPECT_EQ(screens, played) << summary.dump(2);
+    int keepsakes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path("home")))
+        if (entry.path().extension() == ".jpg") ++keepsakes;
+    EXPECT_EQ(keepsakes, 1) << "the keepsake picture goes into the user's pictures folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(
