@@ -98,7 +98,8 @@ struct UserRun {
 
 class UserRunTest : public ::testing::TestWithParam<UserRun> {};
 
-// The README's run command on a machine without a display: the built-in tour, with and without asking for headless.
+// The README's run command on a machine without a display: the built-in tour, with and without asking for headless;
+// the time picks the seed of the first, so runs of the suite try different flavours and items over time.
 TEST_P(UserRunTest, TourDrawsTheGameAndReportsNoErrors) {
     TemporaryFolder folder("user-run");
     std::vector<std::string> arguments;
@@ -137,7 +138,7 @@ TEST_P(UserRunTest, TourDrawsTheGameAndReportsNoErrors) {
 INSTANTIATE_TEST_SUITE_P(
     WithoutDisplay, UserRunTest,
     ::testing::Values(UserRun{"AsTheReadmeStartsIt", {"--no-video", "--out", "@OUT@"}},
-                      UserRun{"AskedForHeadless", {"--headless", "--no-video", "--out", "@OUT@"}}),
+                      UserRun{"AskedForHeadlessWithAFixedSeed", {"--headless", "--no-video", "--seed", "6", "--out", "@OUT@"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
