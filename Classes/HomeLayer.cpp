@@ -32,6 +32,7 @@ bool HomeLayer::init() {
     nextLayerName = "AddIngredients";
     FoodData::clearDecoration();
     attachStudioLayer(kSceneFile);
+    offerPlainPlayIfNoPlayButton(kSceneFile);
     if (studioLayer)
         for (const char* name : {"logo", "btn_play", "btn_more", "candy"})
             if (Node* node = studioLayer->getNodeByName(name)) node->setVisible(false);
@@ -54,7 +55,7 @@ void HomeLayer::onEnterTransitionDidFinish() {
     SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     SoundPlayer::getInstance()->playBackGroundMusic(kMusic);
     SoundPlayer::getInstance()->playEffect(kFlyInSound);
-    if (!studioLayer) return;
+    if (!studioLayer || !studioLayer->getRoot()) return; // a damaged file: nothing flies in
     Node* candy = studioLayer->getNodeByName("candy");
     if (!candy) {
         logoStep();

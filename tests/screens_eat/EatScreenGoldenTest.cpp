@@ -1,7 +1,7 @@
-// The eating screen on a 2:3 and a 9:16 phone, after the candy box was filled and three lollipops decorated (plain
-// heads of three flavours): the box with everything whole, then bitten (holes with their darker rims in the
-// lollipops, holes in the piles), then the album popup open with the picture of the screen. Compared at half size
-// with goldens under tests/data/screens_eat/.
+// The eating screen on a 2:3 and a 9:16 phone and a 3:4 tablet, after the candy box was filled and three lollipops
+// decorated (plain heads of three flavours): the box with everything whole, then bitten (holes with their darker rims
+// in the lollipops, holes in the piles), then the album popup open with the picture of the screen. Compared at half
+// size with goldens under tests/data/screens_eat/.
 #include "EatScreenSupport.h"
 
 #include "Golden.h"
@@ -13,13 +13,7 @@ using namespace eattest;
 
 namespace {
 
-struct Frame {
-    const char* name;
-    Size size;
-};
-void PrintTo(const Frame& f, std::ostream* out) { *out << f.name; }
-
-class EatScreenGoldenTest : public EatFixture, public ::testing::WithParamInterface<Frame> {
+class EatScreenGoldenTest : public EatFixture, public ::testing::WithParamInterface<screentest::GoldenFrame> {
 protected:
     EatScreenGoldenTest() : EatFixture(GetParam().size, true) {}
 
@@ -62,8 +56,7 @@ TEST_P(EatScreenGoldenTest, TheBoxWholeBittenAndKeptAsAPicture) {
     expectPicture("album");
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, EatScreenGoldenTest,
-                         ::testing::Values(Frame{"640x960", {640, 960}}, Frame{"1080x1920", {1080, 1920}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, EatScreenGoldenTest, ::testing::ValuesIn(screentest::kGoldenFrames),
+                         screentest::goldenFrameName);
 
 } // namespace

@@ -8,10 +8,11 @@
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/ui/Widget.h"
+#include "engine/ui/Button.h"
 
 // The privacy page is a setting of the build (CMake cache variable LOLLIPOP_PRIVACY_URL).
 
@@ -30,8 +31,43 @@ void BaseHomeLayer::touchEnd(ui::Widget* widget) {
     else if (name == "btn_more") BelSystemFunction().showMoreGame();
 }
 
+void BaseHomeLayer::offerPlainPlayIfNoPlayButton(const std::string& sceneFile) {
+    if (studioLayer && studioLayer->getNodeByName("btn_play")) return;
+    log::warn("BaseHomeLayer", "no play button from the scene file " + sceneFile +
+                                   " (damaged or without \"btn_play\"); a plain play button stands in");
+    plainPlay = ui::Button::create(plainPlayPicture);
+    if (!plainPlay || plainPlay->getContentSize().width <= 0) {
+        log::error("BaseHomeLayer", "the play button picture " + plainPlayPicture + " could not be loaded either");
+        plainPlay.reset();
+        return;
+    }
+    plainPlay->setName("btn_play");
+    plainPlay->setTouchEnabled(false); // until the screen has come in, as the scene file's buttons
+    Director* director = Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    plainPlay->setPosition(director->getVisibleOrigin() + Vec2{visible.width / 2, visible.height / 2});
+    plainPlay->addTouchEventListener([this](Ref*, ui::TouchEventType type) {
+        if (type != ui::TouchEventType::Ended) return;
+        SoundPlayer::getInstance()->playEffect(StudioLayer::generalBtnSound);
+        touchEnd(plainPlay.get());
+    });
+    addChild(plainPlay.get());
+}
+
+void BaseHomeLayer::onEnterTransitionDidFinish() {
+    BaseStepLayer::onEnterTransitionDidFinish();
+    if (plainPlay) plainPlay->setTouchEnabled(true);
+}
+
+void BaseHomeLayer::onExitTransitionDidStart() {
+    if (plainPlay) plainPlay->setTouchEnabled(false);
+    BaseStepLayer::onExitTransitionDidStart();
+}
+
 void BaseHomeLayer::playClick() {
-    if (studioLayer) studioLayer->setIsChange(true); // play cannot be pressed twice
+    // Play cannot be pressed twice.
+    if (studioLayer) studioLayer->setIsChange(true);
+    if (plainPlay) plainPlay->setTouchEnabled(false);
     std::string next = nextLayerName;
     std::string sound = startSound;
     AdLoadingLayerBase::loadingDoneCallback = [next, sound] {
