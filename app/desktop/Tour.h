@@ -52,6 +52,14 @@ expect exists basket_strawberry
 screenshot 12-basket-strip
 )";
 
+// The blender's strokes between the screen's corners, `count` of them, brisk but never too fast.
+inline std::string tourStirs(int count) {
+    static const char* const corners[] = {"620 40", "620 1100", "20 40", "20 1100"};
+    std::string strokes;
+    for (int i = 0; i < count; ++i) strokes += std::string("drag blender ") + corners[i % 4] + " 0.4\n";
+    return strokes;
+}
+
 // The drags that bring basket `index` of the strip into view, then the tap on it. The strip shows three baskets;
 // each drag (from one basket onto the one two places before it) moves it on by about two and a half.
 inline std::string tourFlavourPick(std::size_t index) {
@@ -234,59 +242,7 @@ wait 1.0
 expect hidden mixPrompt
 drag blender 20 1100 0.4
 expect sound sound/general/blender.mp3
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
-drag blender 620 1100 0.4
-drag blender 20 40 0.4
-drag blender 20 1100 0.4
-drag blender 620 40 0.4
+)" + tourStirs(53) + R"(
 screenshot 18-mix-stirred
 wait 0.4
 expect sound sound/general/celebrate.mp3
