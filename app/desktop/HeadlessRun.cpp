@@ -13,6 +13,7 @@
 #include "engine/base/Printable.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/studio/SceneBinary.h"
 #include "engine/testing/HeadlessDriver.h"
 #include "engine/testing/InputScript.h"
 
@@ -181,6 +182,8 @@ int runHeadless(const CommandLine& cl) {
     driver.step();
 
     std::vector<std::string> screenshots;
+    // CRC-32 of each picture file as written: two runs that drew the same show the same values.
+    nlohmann::json screenshotHashes = nlohmann::json::object();
     auto screenshot = [&](const std::string& name) {
         // The script language keeps names inside the output folder; checked again where the path is made.
         fs::path file = (out / (name + ".png")).lexically_normal();
@@ -189,6 +192,11 @@ int runHeadless(const CommandLine& cl) {
         std::string path = file.string();
         if (!driver.screenshot(path)) return false;
         screenshots.push_back(name + ".png");
+        if (auto bytes = FileUtils::readFile(path)) {
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08x", engine::studio::crc32(bytes->data(), bytes->size()));
+            screenshotHashes[name + ".png"] = hex;
+        }
         return true;
     };
 
@@ -253,6 +261,7 @@ int runHeadless(const CommandLine& cl) {
     summary["screens"] = nlohmann::json::array();
     for (const auto& v : visits) summary["screens"].push_back({{"screen", v.screen}, {"at", v.at}});
     summary["screenshots"] = screenshots;
+    summary["screenshotHashes"] = screenshotHashes;
     summary["commands"] = result.log;
     summary["effects"] = audio.effectsPlayed();
     summary["music"] = audio.musicPlayed();

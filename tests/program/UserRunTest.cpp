@@ -7,6 +7,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 
+#include "engine/studio/SceneBinary.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,6 +142,28 @@ TEST(UserRunTest, AskedForHeadlessDrawsOffScreen) {
     RefPtr<Image> last = Image::createWithFile(folder.path("last.png"));
     ASSERT_TRUE(last) << run.output;
     EXPECT_GT(colourCount(*last), 16) << "the home screen after 12 s looks blank";
+}
+
+// A run can be compared with another: the summary carries a hash of every screenshot, the same script and seed give
+// the same hashes, and a hash follows the picture file it names.
+TEST(ReplayTest, TheSameScriptTwiceGivesTheSameScreenshotHashes) {
+    TemporaryFolder folder("replay");
+    std::vector<nlohmann::json> hashes;
+    for (const char* run : {"first", "second"}) {
+        Finished played = runProgram({"--headless", "--no-video", "--seed", "3", "--script",
+                                      LOLLIPOP_SCRIPTS "/loading-home-play.txt", "--out", folder.path(run)},
+                                     userEnvironment(folder), folder.path(std::string(run) + ".txt"));
+        ASSERT_EQ(played.status, 0) << played.output;
+        hashes.push_back(readSummary(folder.path(std::string(run) + "/summary.json"))["screenshotHashes"]);
+    }
+    ASSERT_EQ(hashes[0].size(), 6u) << hashes[0].dump(2);
+    EXPECT_EQ(hashes[0], hashes[1]);
+    std::string home = readAll(folder.path("first/home.png"));
+    EXPECT_NE(hashes[0]["home.png"], hashes[0]["interlude.png"]) << "different pictures, different hashes";
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%08x",
+                  studio::crc32(reinterpret_cast<const std::uint8_t*>(home.data()), home.size()));
+    EXPECT_EQ(hashes[0]["home.png"], expected);
 }
 
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
