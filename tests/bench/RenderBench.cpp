@@ -14,6 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/HeadlessDriver.h"
 
+#include "BenchRendering.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -25,21 +27,8 @@ using namespace engine;
 
 namespace {
 
-constexpr Size kFrame{640, 1136};
-
-std::unique_ptr<HeadlessDriver> startRendering(benchmark::State& state) {
-    log::setMinimumLevel(LogLevel::Error);
-    HeadlessDriver::Options options;
-    options.frameSize = kFrame;
-    options.rendering = true;
-    auto driver = std::make_unique<HeadlessDriver>(options);
-    if (!driver->view().hasGLContext()) {
-        state.SkipWithError("no headless GL context");
-        return nullptr;
-    }
-    driver->view().setDesignResolutionSize(kFrame.width, kFrame.height, ResolutionPolicy::ShowAll);
-    return driver;
-}
+using benchsupport::kFrame;
+using benchsupport::startRendering;
 
 Texture2D* picture(const std::string& key, int width, int height, Color4B colour) {
     Image* image = Image::createBlank(width, height, colour);
