@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
-#include "EatingStart.h"
 #include "FoodData.h"
 #include "HeadlessRun.h"
+#include "ScreenStart.h"
 #include "WindowRun.h"
 #include "screens/DynObject.h"
 #include "systemfunction/DesktopSystemPlatform.h"
@@ -47,7 +47,10 @@ int main(int argc, char** argv) {
     if (!cl->picturesFolder.empty()) DesktopSystemPlatform::getInstance().setPicturesFolder(cl->picturesFolder);
 
     if (!cl->startScreen.empty() && !DynObject::findClassInfo(cl->startScreen)) {
-        std::fprintf(stderr, "--screen: no screen is registered as %s\n", engine::printable(cl->startScreen).c_str());
+        std::string known;
+        for (const auto& name : DynObject::registeredNames()) known += (known.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "--screen: no screen is registered as %s; the screens are %s\n",
+                     engine::printable(cl->startScreen).c_str(), known.c_str());
         return 2;
     }
     if (!cl->flavor.empty()) {
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
         }
         FoodData::setFlavor(cl->flavor);
     }
-    if (cl->startScreen == "EatLayer") EatingStart::leavePictures(FoodData::getFlavor());
+    if (!cl->startScreen.empty()) ScreenStart::leavePicturesFor(cl->startScreen, FoodData::getFlavor());
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");

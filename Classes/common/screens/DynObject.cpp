@@ -32,6 +32,12 @@ DynClassInfo* DynObject::findClassInfo(const std::string& name) {
     return it == classes.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> DynObject::registeredNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, info] : registry()) names.push_back(name);
+    return names;
+}
+
 DynObject* DynObject::createDynObject(const std::string& name) {
     DynClassInfo* info = findClassInfo(name);
     if (!info || !info->createFunction) return nullptr;

@@ -4,6 +4,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 // Objects creatable from their class name. Each registered class has one static DynClassInfo, built at program
 // load and registered at once; DynObject::createDynObject(name) then makes an autoreleased instance.
@@ -28,6 +29,7 @@ public:
     static DynObject* createDynObject(const std::string& name);
     static DynObject* createObject();
     static DynClassInfo* findClassInfo(const std::string& name);
+    static std::vector<std::string> registeredNames(); // in name order
 
 private:
     static std::map<std::string, DynClassInfo*>& registry();

@@ -1,4 +1,4 @@
-#include "EatingStart.h"
+#include "ScreenStart.h"
 
 #include "CandyBoxDecoration.h"
 #include "DecorationLayer.h"
@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 const char* const kTag = "start";
-constexpr int kLollipops = 3;
+constexpr int kLollipopsInTheBox = 3;
 constexpr int kCandyKinds = 8;
 // The candies lie along the bottom of the compartments' landing areas (the box scene's "limi0" and "limi1"), in the
 // pile picture's units: from the compartment's lower left corner, y up.
@@ -73,20 +73,24 @@ void leavePile(const std::string& studio, float row, int firstKind, const std::s
 }
 } // namespace
 
-namespace EatingStart {
+namespace ScreenStart {
 
-void leavePictures(const std::string& flavor) {
+void leavePicturesFor(const std::string& screen, const std::string& flavor) {
+    const bool box = screen == "CandyBoxDecoration", eating = screen == "EatLayer";
+    if (!box && !eating) return;
     FileUtils& files = FileUtils::getInstance();
     const std::string studio = files.getResourceRoot() + "studio/";
     const std::string writable = files.getWritablePath();
-    for (int i = 0; i < kLollipops; ++i) {
+    const int lollipops = eating ? kLollipopsInTheBox : 1;
+    for (int i = 0; i < lollipops; ++i) {
         const std::string path = writable + "candy" + std::to_string(i) + ".png";
         if (!FileUtils::fileExistsAt(path)) leaveLollipop(studio, flavor, path);
     }
+    if (!eating) return;
     const std::string front = writable + CandyBoxDecoration::kFrontPile;
     const std::string back = writable + CandyBoxDecoration::kBackPile;
     if (!FileUtils::fileExistsAt(front)) leavePile(studio, kFrontRow, 0, front);
     if (!FileUtils::fileExistsAt(back)) leavePile(studio, kBackRow, 4, back);
 }
 
-} // namespace EatingStart
+} // namespace ScreenStart
