@@ -100,6 +100,11 @@ void SdlView::makeCurrent() {
 
 void SdlView::swapBuffers() { SDL_GL_SwapWindow(window_); }
 
+bool SdlView::setVsync(bool on) {
+    makeCurrent();
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
+
 void SdlView::end() {
     if (window_) SDL_HideWindow(window_);
 }

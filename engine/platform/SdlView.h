@@ -27,6 +27,8 @@ public:
 
     // Resizes the window to the nearest size of its aspect (the frame follows).
     void resizeWindow(int width, int height);
+    // Whether a swap waits for the display's refresh (on when the window opens). False when the driver refuses.
+    bool setVsync(bool on);
     SDL_Window* getWindow() const { return window_; }
 
 protected:
