@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace bunnymark {
 
 inline constexpr int kWidth = 640;
@@ -87,21 +89,37 @@ inline int countFrom(int argc, char** argv) {
     return static_cast<int>(count);
 }
 
+inline double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs `frame` (move, draw, present, read one pixel back) for a warm-up, then for at least `seconds` and 10 frames,
-// and prints the wall milliseconds per frame of the timed part as one line: "<name> <count> <ms>".
+// and prints the wall and the CPU milliseconds (all the process's threads, the rasteriser's too) per frame of the
+// timed part as one line: "<name> <count> <wall ms> <cpu ms>".
+// BUNNYMARK_FRAMES=N runs 5 warm-up frames and exactly N timed ones instead (for CPU-time or profiler runs, whose
+// totals then compare across programs).
 template <typename Frame>
 int timeFrames(const std::string& name, int count, Frame&& frame, double seconds = 1.5) {
     using Clock = std::chrono::steady_clock;
     auto since = [](Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    for (Clock::time_point start = Clock::now(); since(start) < 0.3;)
+    const char* fixed = std::getenv("BUNNYMARK_FRAMES");
+    const long fixedFrames = fixed ? std::strtol(fixed, nullptr, 10) : 0;
+    int warmUp = 0;
+    for (Clock::time_point start = Clock::now(); fixedFrames > 0 ? warmUp < 5 : since(start) < 0.3; ++warmUp)
         if (!frame()) return 1;
     int frames = 0;
+    const double cpuStart = cpuSeconds();
     Clock::time_point start = Clock::now();
-    while (frames < 10 || since(start) < seconds) {
+    while (fixedFrames > 0 ? frames < fixedFrames : frames < 10 || since(start) < seconds) {
         if (!frame()) return 1;
         ++frames;
     }
-    std::printf("%s %d %.3f\n", name.c_str(), count, since(start) * 1000 / frames);
+    const double wall = since(start);
+    std::printf("%s %d %.3f %.3f\n", name.c_str(), count, wall * 1000 / frames,
+                (cpuSeconds() - cpuStart) * 1000 / frames);
     return 0;
 }
 

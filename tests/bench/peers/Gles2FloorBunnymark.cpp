@@ -1,5 +1,6 @@
 // The floor of the peer benchmark: a bare OpenGL ES 2 program drawing the same quads from one static vertex buffer
-// (no per-frame CPU work at all) into an SDL window, or into the engine's headless frame buffer.
+// (no per-frame CPU work at all) into an SDL window (the GL ES context SDL gives by default), or into the engine's
+// headless frame buffer.
 // Usage: peer_gles2_floor window|headless [count]
 #include "Bunnymark.h"
 
@@ -48,7 +49,6 @@ int main(int argc, char** argv) {
     SDL_Window* sdlWindow = nullptr;
     engine::HeadlessView* headless = nullptr;
     if (window) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);

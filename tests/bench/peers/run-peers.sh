@@ -64,8 +64,9 @@ for count in $counts; do
     for entry in "${programs[@]}"; do
       name="${entry%%|*}"
       # shellcheck disable=SC2086 # the command is words
-      if line=$(${entry#*|} "$count" 2>/dev/null | tail -n 1) && [ -n "$line" ]; then
-        echo "$name $count ${line##* }" >>"$results"
+      # A program prints "<name> <count> <wall ms> <cpu ms>"; kept as "<name> <count> <wall ms> <cpu ms>".
+      if line=$(${entry#*|} "$count" 2>/dev/null | tail -n 1) && [ "$(wc -w <<<"$line")" -eq 4 ]; then
+        echo "$name $count $(cut -d' ' -f3-4 <<<"$line")" >>"$results"
       else
         echo "$name $count failed" >&2
       fi
@@ -77,32 +78,37 @@ load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 names=$(for entry in "${programs[@]}"; do printf '%s ' "${entry%%|*}"; done)
 awk -v names="$names" -v counts="$counts" -v load="$load_after" -v cores="$(nproc)" '
-  { key = $1 " " $2; n[key]++; v[key, n[key]] = $3 }
-  function median(key,   m, i, j, t, a) {
+  { key = $1 " " $2; n[key]++; wall[key, n[key]] = $3; cpu[key, n[key]] = $4 }
+  function median(key, column,   m, i, j, t, a) {
     m = n[key]; if (!m) return ""
-    for (i = 1; i <= m; i++) a[i] = v[key, i]
+    for (i = 1; i <= m; i++) a[i] = column == "cpu" ? cpu[key, i] : wall[key, i]
     for (i = 2; i <= m; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2
   }
-  END {
-    nn = split(names, name, " "); nc = split(counts, count, " ")
-    printf "Wall ms per frame (median), 640x1136, Mesa llvmpipe; load %s, %d cores\n", load, cores
-    printf "%-18s", "sprites"; for (c = 1; c <= nc; c++) printf "%12s", count[c]; printf "\n"
+  function header(title) {
+    printf "\n%s\n%-18s", title, "sprites"; for (c = 1; c <= nc; c++) printf "%12s", count[c]; printf "\n"
+  }
+  function times(column) {
     for (p = 1; p <= nn; p++) {
       printf "%-18s", name[p]
-      for (c = 1; c <= nc; c++) { m = median(name[p] " " count[c]); printf "%12s", m == "" ? "-" : sprintf("%.2f", m) }
+      for (c = 1; c <= nc; c++) { m = median(name[p] " " count[c], column); printf "%12s", m == "" ? "-" : sprintf("%.2f", m) }
       printf "\n"
     }
-    printf "\nPeer time over ours (headless peers over ours-headless, window peers over ours-window)\n"
-    printf "%-18s", "sprites"; for (c = 1; c <= nc; c++) printf "%12s", count[c]; printf "\n"
+  }
+  END {
+    nn = split(names, name, " "); nc = split(counts, count, " ")
+    printf "640x1136, Mesa llvmpipe, medians of interleaved runs; load %s at the end, %d cores\n", load, cores
+    header("Wall ms per frame"); times("wall")
+    header("Peer time over ours (wall; headless peers over ours-headless, window peers over ours-window)")
     for (p = 1; p <= nn; p++) {
       if (name[p] ~ /^ours-/) continue
       ours = name[p] ~ /headless$/ ? "ours-headless" : "ours-window"
       printf "%-18s", name[p]
       for (c = 1; c <= nc; c++) {
-        a = median(name[p] " " count[c]); b = median(ours " " count[c])
+        a = median(name[p] " " count[c], "wall"); b = median(ours " " count[c], "wall")
         printf "%12s", (a == "" || b == "" || b == 0) ? "-" : sprintf("%.2fx", a / b)
       }
       printf "\n"
     }
+    header("CPU ms per frame (all threads of the program, the rasteriser included; not the X server)"); times("cpu")
   }' "$results"
