@@ -79,6 +79,13 @@ private:
     std::vector<Bunny> bunnies_;
 };
 
+// How every program samples the picture: nearest, the peers' default, unless BUNNYMARK_SMOOTH=1 asks for bilinear
+// filtering (what the game's pictures use, as they are scaled onto the screen).
+inline bool smoothSampling() {
+    const char* smooth = std::getenv("BUNNYMARK_SMOOTH");
+    return smooth && std::string(smooth) == "1";
+}
+
 // The sprite count from the first argument (default 1000); a count out of range stops the program.
 inline int countFrom(int argc, char** argv) {
     long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     Image* image = Image::create();
     image->initWithRawData(pixels.data(), bunnymark::kPicture, bunnymark::kPicture);
     Texture2D* texture = TextureCache::getInstance().addImage(image, "bunny");
+    texture->setAntiAlias(bunnymark::smoothSampling());
     bunnymark::Flock flock(count);
     Scene* scene = Scene::create();
     std::vector<Sprite*> sprites;

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     image.create(bunnymark::kPicture, bunnymark::kPicture, pixels.data());
     sf::Texture texture;
     texture.loadFromImage(image);
+    texture.setSmooth(bunnymark::smoothSampling());
 
     bunnymark::Flock flock(count);
     std::vector<sf::Sprite> sprites(flock.size(), sf::Sprite(texture));

@@ -4,7 +4,9 @@
 # (opengles2 and software), SFML (sf::Sprite, sf::VertexArray) and a bare GLES2 program drawing from one static
 # buffer (the floor). Builds the programs (Release, build/peers), starts one Xvfb, runs them interleaved
 # (A B C ... A B C ...) and prints medians in ms per frame, and every peer's time over ours.
-# Usage: tests/bench/peers/run-peers.sh [--rounds N] [--counts "1000 10000 50000"] [--jobs N]
+# Every program samples the picture nearest (the peers' default); --smooth makes them all filter bilinearly, as the
+# game's pictures are.
+# Usage: tests/bench/peers/run-peers.sh [--rounds N] [--counts "1000 10000 50000"] [--jobs N] [--smooth]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 
@@ -16,7 +18,8 @@ while (($#)); do
     --rounds) rounds="$2"; shift 2 ;;
     --counts) counts="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    *) echo "usage: $0 [--rounds N] [--counts \"1000 10000 50000\"] [--jobs N]" >&2; exit 2 ;;
+    --smooth) export BUNNYMARK_SMOOTH=1; shift ;;
+    *) echo "usage: $0 [--rounds N] [--counts \"1000 10000 50000\"] [--jobs N] [--smooth]" >&2; exit 2 ;;
   esac
 done
 
@@ -97,7 +100,8 @@ awk -v names="$names" -v counts="$counts" -v load="$load_after" -v cores="$(npro
   }
   END {
     nn = split(names, name, " "); nc = split(counts, count, " ")
-    printf "640x1136, Mesa llvmpipe, medians of interleaved runs; load %s at the end, %d cores\n", load, cores
+    printf "640x1136, Mesa llvmpipe, %s sampling, medians of interleaved runs; load %s at the end, %d cores\n",
+           ENVIRON["BUNNYMARK_SMOOTH"] == "1" ? "bilinear" : "nearest", load, cores
     header("Wall ms per frame"); times("wall")
     header("Peer time over ours (wall; headless peers over ours-headless, window peers over ours-window)")
     for (p = 1; p <= nn; p++) {
