@@ -94,9 +94,9 @@ bool SdlView::reopenOverEgl() {
     log::warn(kTag, std::string("no OpenGL ES 2 context through GLX (") + SDL_GetError() + "); trying EGL");
     // SDL picks GLX or EGL when it loads the GL library for the first GL window, and unloads it with the last.
     const std::string title = SDL_GetWindowTitle(window_);
-    const Uint32 flags = SDL_GetWindowFlags(window_) & (SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                                                        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    const Uint32 flags =
+        SDL_GetWindowFlags(window_) & (SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     SDL_DestroyWindow(window_);

@@ -41,12 +41,11 @@ TEST_P(WindowContext, DrawsTheFrameThroughTheContextSdlMade) {
     const std::string screenshot = folder.path("frame.png");
     const std::string output = folder.path("child.log");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS " +
-                                std::string(c.environment) + " LOLLIPOP_EXPECT_EGL=" + (c.egl ? "1" : "0") +
-                                " LOLLIPOP_WINDOW_SCREENSHOT='" + screenshot +
-                                "' xvfb-run -a -s '-screen 0 1024x1024x24' '" + self +
-                                "' --gtest_also_run_disabled_tests --gtest_filter='WindowContextChild.*' > '" + output +
-                                "' 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS " +
+        std::string(c.environment) + " LOLLIPOP_EXPECT_EGL=" + (c.egl ? "1" : "0") + " LOLLIPOP_WINDOW_SCREENSHOT='" +
+        screenshot + "' xvfb-run -a -s '-screen 0 1024x1024x24' '" + self +
+        "' --gtest_also_run_disabled_tests --gtest_filter='WindowContextChild.*' > '" + output + "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream log(output);
     std::stringstream text;
@@ -94,9 +93,8 @@ TEST(WindowContextChild, DISABLED_DrawsAFrame) {
     bool saved = false;
     for (int frame = 0; frame < 3; ++frame) {
         if (frame == 2)
-            director->getRenderer()->requestFrameCapture([&saved, screenshot](Image* picture) {
-                saved = picture && picture->saveToFile(screenshot);
-            });
+            director->getRenderer()->requestFrameCapture(
+                [&saved, screenshot](Image* picture) { saved = picture && picture->saveToFile(screenshot); });
         director->mainLoop(1.0f / 60);
     }
     EXPECT_TRUE(saved);

@@ -50,8 +50,8 @@ public:
         };
         bunnies_.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            bunnies_.push_back({next() * (kWidth - kPicture), next() * (kHeight - kPicture), next() * 10 - 5,
-                                next() * 10 - 5});
+            bunnies_.push_back(
+                {next() * (kWidth - kPicture), next() * (kHeight - kPicture), next() * 10 - 5, next() * 10 - 5});
     }
     void step() {
         constexpr float right = kWidth - kPicture, bottom = kHeight - kPicture;
@@ -99,7 +99,9 @@ inline int countFrom(int argc, char** argv) {
 inline double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

@@ -91,13 +91,15 @@ int main(int argc, char** argv) {
     std::vector<float> vertices;
     constexpr float size = bunnymark::kPicture;
     for (const bunnymark::Bunny& b : flock.bunnies()) {
-        const float quad[16] = {b.x, b.y, 0, 0, b.x + size, b.y, 1, 0, b.x + size, b.y + size, 1, 1, b.x, b.y + size, 0, 1};
+        const float quad[16] = {b.x,        b.y,        0, 0, b.x + size, b.y,        1, 0,
+                                b.x + size, b.y + size, 1, 1, b.x,        b.y + size, 0, 1};
         vertices.insert(vertices.end(), quad, quad + 16);
     }
     std::vector<GLushort> indices;
     for (std::size_t q = 0; q < std::min(flock.size(), kQuadsPerDraw); ++q) {
         auto v = static_cast<GLushort>(q * 4);
-        for (GLushort i : {v, GLushort(v + 1), GLushort(v + 2), v, GLushort(v + 2), GLushort(v + 3)}) indices.push_back(i);
+        for (GLushort i : {v, GLushort(v + 1), GLushort(v + 2), v, GLushort(v + 2), GLushort(v + 3)})
+            indices.push_back(i);
     }
     GLuint buffers[2];
     glGenBuffers(2, buffers);
