@@ -45,3 +45,5 @@ engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp Transiti
 engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
 engine_tests(testing SOURCES HeadlessDriverTest.cpp InputScriptTest.cpp)
+# The window's GL ES context both ways SDL makes it on X11 (GLX, EGL).
+target_sources(platform_gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/WindowContextTest.cpp)

@@ -4,6 +4,7 @@
 #include "engine/platform/ArrowKeyTilt.h"
 #include "engine/platform/GLContext.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
@@ -22,8 +23,9 @@ SdlView* SdlView::create(Size frameSize, const std::string& title, const GLConte
 }
 
 bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
-    // X11 gives a GL ES context only through EGL; through GLX the request fails.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // On X11, SDL makes the GL ES context through GLX when the server offers GL ES there (Mesa does), else through
+    // EGL. GLX is the faster way on a software rasteriser: Mesa hands GLX frames to the server in shared memory,
+    // EGL ones through the socket (about 3 MB a frame at 640 x 1136). Should GLX refuse the context, EGL is tried.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(kTag, std::string("SDL video does not start: ") + SDL_GetError());
         return false;
@@ -56,6 +58,7 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
+    if (!context_ && reopenOverEgl()) context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         log::error(kTag, std::string("OpenGL ES 2 context cannot be created: ") + SDL_GetError());
         return false;
@@ -78,9 +81,29 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
     log::info(kTag, "window " + std::to_string(width) + "x" + std::to_string(height) + " on " + gpu_ + ", depth " +
-                        std::to_string(depth) + ", stencil " + std::to_string(stencil));
+                        std::to_string(depth) + ", stencil " + std::to_string(stencil) +
+                        (eglGetCurrentContext() != EGL_NO_CONTEXT ? ", through EGL" : ""));
     onWindowResized();
     return true;
+}
+
+bool SdlView::reopenOverEgl() {
+    if (SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ||
+        std::string(SDL_GetCurrentVideoDriver()) != "x11")
+        return false;
+    log::warn(kTag, std::string("no OpenGL ES 2 context through GLX (") + SDL_GetError() + "); trying EGL");
+    // SDL picks GLX or EGL when it loads the GL library for the first GL window, and unloads it with the last.
+    const std::string title = SDL_GetWindowTitle(window_);
+    const Uint32 flags =
+        SDL_GetWindowFlags(window_) & (SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_DestroyWindow(window_);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) log::error(kTag, std::string("SDL window cannot be created again for EGL: ") + SDL_GetError());
+    return window_ != nullptr;
 }
 
 SdlView::~SdlView() {
@@ -99,6 +122,11 @@ void SdlView::makeCurrent() {
 }
 
 void SdlView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+bool SdlView::setVsync(bool on) {
+    makeCurrent();
+    return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 void SdlView::end() {
     if (window_) SDL_HideWindow(window_);

@@ -9,7 +9,7 @@ union SDL_Event;
 
 namespace engine {
 
-// A desktop window with an OpenGL ES 2 context (SDL2 over EGL). The window can be resized and keeps the aspect it was
+// A desktop window with an OpenGL ES 2 context (SDL2, GLX/EGL). The window can be resized and keeps the aspect it was
 // opened with. Input: the left mouse button is touch 0 (frame pixels, origin top left), Escape is the back key,
 // arrow keys tilt the device while held (arrowKeyTilt; flat again when released), hiding or minimising the window
 // sends the game to the background, restoring it brings it back, closing it quits.
@@ -27,6 +27,8 @@ public:
 
     // Resizes the window to the nearest size of its aspect (the frame follows).
     void resizeWindow(int width, int height);
+    // Whether a swap waits for the display's refresh (on when the window opens). False when the driver refuses.
+    bool setVsync(bool on);
     SDL_Window* getWindow() const { return window_; }
 
 protected:
@@ -36,6 +38,8 @@ private:
     SdlView() = default;
     ~SdlView() override;
     bool init(Size frameSize, const std::string& title, const GLContextAttrs& attributes);
+    // The window made again with GL ES through EGL, after GLX refused the context; false when that was EGL already.
+    bool reopenOverEgl();
     void handle(const SDL_Event& event, std::vector<ViewInput>& input);
     void onWindowResized();
     Vec2 windowToFrame(int x, int y) const;
