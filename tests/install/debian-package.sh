@@ -19,11 +19,12 @@ debs=("$out"/lollipop_*.deb)
 deb=${debs[0]}
 dpkg-deb -I "$deb" | tee "$out/info.txt"
 depends=$(dpkg-deb -f "$deb" Depends)
+names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")   # one package name a line, versions dropped
 for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libegl1 libgles2 libpng16-16 libjpeg62-turbo libfreetype6 \
               libpugixml1v5 libstdc++6 libegl-mesa0 libgl1-mesa-dri; do
-  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+  grep -qxF "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
-if grep -qE -- "-dev( |,|$)" <<<"$depends"; then fail "Depends names a development package: $depends"; fi
+if grep -q -- "-dev$" <<<"$names"; then fail "Depends names a development package: $depends"; fi
 [ "$(dpkg-deb -f "$deb" Package)" = lollipop ] || fail "the package is not named lollipop"
 
 dpkg-deb -c "$deb" >"$out/contents.txt"

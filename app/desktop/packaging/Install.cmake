@@ -41,9 +41,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lollipop)
 set(CPACK_PACKAGE_CONTACT "${LOLLIPOP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make a lollipop step by step: a touch game for young children")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Pour water, sugar and a fruit flavour into a bowl, stir, spoon the batter into moulds, freeze them, decorate\n"
-    "the lollipops, fill a candy box and eat it all bite by bite. Made for touch screens; a mouse works too.")
+# The summary above is the description's first line; these lines follow it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pour water, sugar and a fruit flavour into a bowl, stir, spoon the batter into
+moulds, freeze them, decorate the lollipops, fill a candy box and eat it all bite by bite.
+Made for touch screens; a mouse works too.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LOLLIPOP_HOMEPAGE}")
