@@ -87,7 +87,7 @@ protected:
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_;
-    Size surfaceSize_;   // zero: the frame's own size
+    Size surfaceSize_; // zero: the frame's own size
     Vec2 frameOrigin_;
     std::string drawingFailure_;
 };

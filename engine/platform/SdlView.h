@@ -56,11 +56,11 @@ private:
     bool videoStarted_ = false;
     float aspect_ = 1;     // width / height, kept on resize
     bool mouseDown_ = false;
-    bool fingerDown_ = false;        // the first finger holds touch 0
-    std::int64_t finger_ = 0;        // which finger that is
-    Vec2 lastTouch_;                 // where touch 0 was last (frame pixels)
+    bool fingerDown_ = false; // the first finger holds touch 0
+    std::int64_t finger_ = 0; // which finger that is
+    Vec2 lastTouch_;          // where touch 0 was last (frame pixels)
     bool fullScreen_ = false;
-    bool minimised_ = false;         // hidden or minimised
+    bool minimised_ = false; // hidden or minimised
     bool unfocused_ = false;
     bool inBackground_ = false;
     bool closeRequested_ = false;
