@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite.
 #   --sanitize   also build and run everything under the address and undefined-behaviour sanitizers
-#   --long       also run the long soak and fuzz sessions (each fuzz target for 10^7 executions)
+#   --long       also run the long soak and fuzz sessions (each fuzz target for 10^7 executions) and build and
+#                check the Debian package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=0

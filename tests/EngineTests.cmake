@@ -32,7 +32,10 @@ endfunction()
 
 engine_tests(base SOURCES CheckedNumberTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
-engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp)
+engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
+# The window test stands in for the window manager the virtual display lacks (X11 calls).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
 engine_tests(render
   SOURCES FontLayoutTest.cpp ImageCodecTest.cpp SpriteFrameCacheTest.cpp
   GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureCacheTest.cpp)

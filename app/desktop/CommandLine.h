@@ -12,7 +12,7 @@ struct CommandLine {
     bool forceHeadless = false;
     std::string dataFolder;       // the writable folder; default: the XDG data folder
     std::string picturesFolder;   // the public picture folder; default: the XDG pictures folder
-    std::string resourceFolder;   // the packaged resources; default: the build's resource folder
+    std::string resourceFolder;   // the packaged resources; default: beside the program (ResourceFolder.h)
     std::string outputFolder = "lollipop-run";
     std::string scriptFile;
     std::string screenshotFile;   // a picture of the last frame, headless

@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "FoodData.h"
 #include "HeadlessRun.h"
+#include "ResourceFolder.h"
 #include "ScreenStart.h"
 #include "WindowRun.h"
 #include "screens/DynObject.h"
@@ -30,15 +31,16 @@ int main(int argc, char** argv) {
     }
 
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    const std::string resources = cl->resourceFolder.empty() ? std::string(LOLLIPOP_RESOURCES) : cl->resourceFolder;
+    const ResourceFolder found = cl->resourceFolder.empty() ? defaultResourceFolder() : ResourceFolder{};
+    const std::string resources = cl->resourceFolder.empty() ? found.path : cl->resourceFolder;
     // A wrong folder would start an empty game that cannot be played: said at once instead.
-    const char* resourceOption = cl->resourceFolder.empty() ? "the built-in resource folder" : "--resources";
+    const std::string resourceOption = cl->resourceFolder.empty() ? found.description : "--resources";
     if (!engine::FileUtils::directoryExistsAt(resources)) {
-        std::fprintf(stderr, "%s: %s is not a folder\n", resourceOption, engine::printable(resources).c_str());
+        std::fprintf(stderr, "%s: %s is not a folder\n", resourceOption.c_str(), engine::printable(resources).c_str());
         return 2;
     }
     if (std::string missing = AppDelegate::firstMissingStartResource(resources); !missing.empty()) {
-        std::fprintf(stderr, "%s: %s does not hold the game's resources (no %s)\n", resourceOption,
+        std::fprintf(stderr, "%s: %s does not hold the game's resources (no %s)\n", resourceOption.c_str(),
                      engine::printable(resources).c_str(), missing.c_str());
         return 2;
     }

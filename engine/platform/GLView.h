@@ -46,6 +46,10 @@ public:
     Rect getViewportRect() const { return viewport_; }
     // Frame pixels (origin top left) to design units (origin lower left).
     Vec2 frameToDesign(Vec2 framePoint) const;
+    // Where the frame lies on the surface the view draws on (pixels, origin lower left), and the surface's size: the
+    // frame fills its surface, except in a full-screen window, which keeps the device's aspect between bars.
+    Vec2 getFrameOrigin() const { return frameOrigin_; }
+    Size getSurfaceSize() const { return surfaceSize_.isZero() ? frameSize_ : surfaceSize_; }
 
     // Whether this view draws with OpenGL ES (the null view does not).
     virtual bool hasGLContext() const = 0;
@@ -67,6 +71,11 @@ public:
 protected:
     GLView() = default;
     void updateDesignResolution();
+    // The surface the frame is drawn on and the frame's lower left corner on it (bars around the frame).
+    void setSurface(Size surface, Vec2 frameOrigin) {
+        surfaceSize_ = surface;
+        frameOrigin_ = frameOrigin;
+    }
     // The first failure is logged as an error and kept; the view cannot draw from then on.
     void reportDrawingFailure(const std::string& why);
     // Platform events since the last call (window views override it).
@@ -78,6 +87,8 @@ protected:
     ResolutionPolicy policy_ = ResolutionPolicy::NoBorder;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_;
+    Size surfaceSize_; // zero: the frame's own size
+    Vec2 frameOrigin_;
     std::string drawingFailure_;
 };
 

@@ -26,6 +26,8 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     // On X11, SDL makes the GL ES context through GLX when the server offers GL ES there (Mesa does), else through
     // EGL. GLX is the faster way on a software rasteriser: Mesa hands GLX frames to the server in shared memory,
     // EGL ones through the socket (about 3 MB a frame at 640 x 1136). Should GLX refuse the context, EGL is tried.
+    // The mouse is touch 0 by itself: SDL must not make finger events of it as well.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log::error(kTag, std::string("SDL video does not start: ") + SDL_GetError());
         return false;
@@ -143,28 +145,57 @@ void SdlView::resizeWindow(int width, int height) {
     onWindowResized();
 }
 
+void SdlView::setFullScreen(bool on) {
+    if (!window_ || on == fullScreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn(kTag, std::string("full screen cannot be ") + (on ? "entered: " : "left: ") + SDL_GetError());
+        return;
+    }
+    // The new size arrives as a window event once the display has answered.
+    fullScreen_ = on;
+}
+
+namespace {
+// The largest size of the given aspect inside the given one, in whole pixels.
+void fitAspect(int width, int height, float aspect, int& fitW, int& fitH) {
+    fitW = width;
+    fitH = static_cast<int>(std::lround(width / aspect));
+    if (fitH > height) {
+        fitH = height;
+        fitW = static_cast<int>(std::lround(height * aspect));
+    }
+}
+} // namespace
+
 void SdlView::onWindowResized() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    // Keep the aspect: follow the width, unless that would make the window taller than asked.
-    int wantH = static_cast<int>(std::lround(w / aspect_));
-    int wantW = w;
-    if (wantH > h) {
-        wantH = h;
-        wantW = static_cast<int>(std::lround(h * aspect_));
-    }
-    if (std::abs(wantW - w) > 1 || std::abs(wantH - h) > 1) SDL_SetWindowSize(window_, wantW, wantH);
+    // A window keeps the aspect: follow the width, unless that would make the window taller than asked. A full
+    // screen has the display's size.
+    int wantW = 0, wantH = 0;
+    fitAspect(w, h, aspect_, wantW, wantH);
+    if (!fullScreen_ && (std::abs(wantW - w) > 1 || std::abs(wantH - h) > 1)) SDL_SetWindowSize(window_, wantW, wantH);
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
-    if (drawableW > 0 && drawableH > 0) setFrameSize({static_cast<float>(drawableW), static_cast<float>(drawableH)});
+    if (drawableW <= 0 || drawableH <= 0) return;
+    // The frame has the device's aspect, centred on the drawable between bars (none or a pixel in a window).
+    int frameW = 0, frameH = 0;
+    fitAspect(drawableW, drawableH, aspect_, frameW, frameH);
+    setSurface({static_cast<float>(drawableW), static_cast<float>(drawableH)},
+               {static_cast<float>((drawableW - frameW) / 2), static_cast<float>((drawableH - frameH) / 2)});
+    setFrameSize({static_cast<float>(frameW), static_cast<float>(frameH)});
 }
 
-Vec2 SdlView::windowToFrame(int x, int y) const {
+Vec2 SdlView::windowToFrame(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    float sx = w > 0 ? frameSize_.width / static_cast<float>(w) : 1.0f;
-    float sy = h > 0 ? frameSize_.height / static_cast<float>(h) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    const Size surface = getSurfaceSize();
+    // Window points to drawable pixels (more of them on a high-density display), then past the bars.
+    float sx = w > 0 ? surface.width / static_cast<float>(w) : 1.0f;
+    float sy = h > 0 ? surface.height / static_cast<float>(h) : 1.0f;
+    const float barLeft = frameOrigin_.x;
+    const float barTop = surface.height - frameSize_.height - frameOrigin_.y;
+    return {x * sx - barLeft, y * sy - barTop};
 }
 
 void SdlView::pushTilt(std::vector<ViewInput>& input) const {
@@ -172,6 +203,49 @@ void SdlView::pushTilt(std::vector<ViewInput>& input) const {
     tilt.acceleration = arrowKeyTilt(left_, right_, up_, down_);
     tilt.acceleration.timestamp = SDL_GetTicks() / 1000.0;
     input.push_back(tilt);
+}
+
+void SdlView::updateBackground(std::vector<ViewInput>& input) {
+    const bool background = minimised_ || unfocused_;
+    if (background == inBackground_) return;
+    inBackground_ = background;
+    // A touch held when the window goes away would never be released: it is cancelled where it was.
+    if (background && (mouseDown_ || fingerDown_)) {
+        ViewInput cancel{ViewInput::Kind::TouchCancelled};
+        cancel.framePoint = lastTouch_;
+        input.push_back(cancel);
+        mouseDown_ = fingerDown_ = false;
+    }
+    input.emplace_back(background ? ViewInput::Kind::EnterBackground : ViewInput::Kind::EnterForeground);
+}
+
+void SdlView::handleFinger(const SDL_Event& event, std::vector<ViewInput>& input) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    ViewInput touch{ViewInput::Kind::TouchMoved};
+    switch (event.type) {
+    case SDL_FINGERDOWN:
+        // The game follows one finger, like the mouse: the first one down, while the mouse holds no touch.
+        if (fingerDown_ || mouseDown_) return;
+        fingerDown_ = true;
+        finger_ = finger.fingerId;
+        touch.kind = ViewInput::Kind::TouchBegan;
+        break;
+    case SDL_FINGERMOTION:
+        if (!fingerDown_ || finger.fingerId != finger_) return;
+        break;
+    default: // SDL_FINGERUP
+        if (!fingerDown_ || finger.fingerId != finger_) return;
+        fingerDown_ = false;
+        touch.kind = ViewInput::Kind::TouchEnded;
+        break;
+    }
+    // Fingers are reported across the window from 0 to 1.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    touch.touchId = 0;
+    touch.framePoint = windowToFrame(finger.x * static_cast<float>(w), finger.y * static_cast<float>(h));
+    lastTouch_ = touch.framePoint;
+    input.push_back(touch);
 }
 
 void SdlView::collectPlatformInput(std::vector<ViewInput>& input) {
@@ -190,14 +264,22 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: onWindowResized(); break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (!inBackground_) input.emplace_back(ViewInput::Kind::EnterBackground);
-            inBackground_ = true;
+            minimised_ = true;
+            updateBackground(input);
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_EXPOSED:
-            if (inBackground_) input.emplace_back(ViewInput::Kind::EnterForeground);
-            inBackground_ = false;
+            minimised_ = false;
+            updateBackground(input);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = true;
+            updateBackground(input);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused_ = false;
+            updateBackground(input);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (!closeRequested_) input.emplace_back(ViewInput::Kind::Quit);
@@ -208,28 +290,40 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (event.button.button != SDL_BUTTON_LEFT) break;
+        // A click SDL made from a finger: the finger itself is the touch.
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         if (down == mouseDown_) break; // a release without a press (or the reverse) after focus changes
+        if (fingerDown_) break;        // a finger holds touch 0
         mouseDown_ = down;
         ViewInput touch{down ? ViewInput::Kind::TouchBegan : ViewInput::Kind::TouchEnded};
         touch.touchId = 0;
-        touch.framePoint = windowToFrame(event.button.x, event.button.y);
+        touch.framePoint = windowToFrame(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        lastTouch_ = touch.framePoint;
         input.push_back(touch);
         break;
     }
     case SDL_MOUSEMOTION: {
-        if (!mouseDown_) break;
+        if (!mouseDown_ || event.motion.which == SDL_TOUCH_MOUSEID) break;
         ViewInput touch{ViewInput::Kind::TouchMoved};
         touch.touchId = 0;
-        touch.framePoint = windowToFrame(event.motion.x, event.motion.y);
+        touch.framePoint = windowToFrame(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        lastTouch_ = touch.framePoint;
         input.push_back(touch);
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: handleFinger(event, input); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         bool pressed = event.type == SDL_KEYDOWN;
         SDL_Keycode key = event.key.keysym.sym;
+        const bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+        if (key == SDLK_F11 || altEnter) {
+            if (pressed && !event.key.repeat) setFullScreen(!fullScreen_);
+            break;
+        }
         if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
             if (event.key.repeat) break;
             ViewInput back{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};

@@ -76,6 +76,7 @@ Renderer::RenderTarget Renderer::screenTarget() const {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     target.framebuffer = flushing_ ? screen_.framebuffer : static_cast<GLuint>(bound);
     target.viewport = view_.getViewportRect();
+    target.viewport.origin = target.viewport.origin + view_.getFrameOrigin();
     Size design = view_.getDesignResolutionSize();
     target.projection = Mat4::orthographic(0, design.width, 0, design.height, -1024, 1024);
     return target;
@@ -87,10 +88,11 @@ void Renderer::beginFrame() {
     view_.makeCurrent();
     screen_ = screenTarget();
     pushRenderTarget(screen_);
-    // The whole frame, not only the viewport, so nothing of the previous frame shows around the design area.
+    // The whole surface, not only the viewport, so nothing of the previous frame shows around the design area (or
+    // on the bars around a full-screen frame).
     addCustomCommand([this](Renderer&) {
-        Size frame = view_.getFrameSize();
-        glViewport(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height));
+        Size surface = view_.getSurfaceSize();
+        glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
         glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
         glClearDepthf(1);
         glClearStencil(0);
@@ -111,7 +113,8 @@ void Renderer::endFrame() {
     captures.swap(captures_);
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
     Size frame = view_.getFrameSize();
-    Image* picture = readPixels({0, 0, frame.width, frame.height});
+    Vec2 origin = view_.getFrameOrigin();
+    Image* picture = readPixels({origin.x, origin.y, frame.width, frame.height});
     for (CaptureCallback& capture : captures) capture(picture);
 }
 

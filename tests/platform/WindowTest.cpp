@@ -1,13 +1,16 @@
 // The window build: an SDL2 window with a GL ES context under a virtual X display. The check runs this test binary
-// again under xvfb-run (so the test process itself needs no display) with the disabled WindowChild test enabled.
+// again under xvfb-run (so the test process itself needs no display) with the disabled WindowChild tests enabled.
 #include "RenderTestSupport.h"
+#include "X11Resize.h"
 
 #include "engine/platform/ArrowKeyTilt.h"
 #include "engine/platform/SdlView.h"
 #include "engine/platform/ViewFactory.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cstdlib>
@@ -42,7 +45,7 @@ TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
     std::stringstream text;
     text << log.rdbuf();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window run failed:\n" << text.str();
-    ASSERT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+    ASSERT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
 
     Image* picture = Image::createWithFile(screenshot);
     ASSERT_NE(picture, nullptr) << "no screenshot from the window run";
@@ -146,6 +149,195 @@ TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     Size frame = view->getFrameSize();
     EXPECT_NEAR(frame.width / frame.height, double(kWidth) / kHeight, 0.01) << frame.width << "x" << frame.height;
     EXPECT_LE(frame.height, 480);
+
+    Director::destroyInstance();
+}
+
+} // namespace
+
+namespace {
+
+void push(SDL_Event event) { SDL_PushEvent(&event); }
+
+// A finger as SDL reports it: across the window from 0 to 1.
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    push(e);
+}
+
+// The mouse click SDL makes from a finger (or a real one, by `which`), in window points.
+void pushMouseButton(Uint32 type, Uint32 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+}
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event w{};
+    w.type = SDL_WINDOWEVENT;
+    w.window.event = what;
+    push(w);
+}
+
+void pushKey(SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event k{};
+        k.type = type;
+        k.key.keysym.sym = code;
+        k.key.keysym.mod = modifiers;
+        push(k);
+    }
+}
+
+std::vector<ViewInput::Kind> kindsOf(const std::vector<ViewInput>& input) {
+    std::vector<ViewInput::Kind> kinds;
+    for (const ViewInput& i : input) kinds.push_back(i.kind);
+    return kinds;
+}
+
+// Until the X server has answered: full screen arrives as a window event some time after it was asked for.
+template <class Done>
+bool pollUntil(GLView* view, Done done) {
+    for (int attempt = 0; attempt < 200 && !done(); ++attempt) {
+        view->pollInput();
+        SDL_Delay(10);
+    }
+    return done();
+}
+
+// Only run by Window.OpensUnderAVirtualDisplay..., under the virtual display.
+TEST(WindowChild, DISABLED_TakesTheFirstFingerOnceFocusAndFullScreen) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run through Window.OpensUnderAVirtualDisplay...";
+    unsetenv("LOLLIPOP_HEADLESS");
+    Director* director = Director::getInstance();
+    GLView* view = createWindowView({kWidth, kHeight}, "lollipop window test");
+    auto* window = dynamic_cast<SdlView*>(view);
+    ASSERT_NE(window, nullptr) << "with a display a window opens";
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::NoBorder);
+
+    // A button at design (60, 180), that is frame pixels (60, 180) from the top left, a quarter across the window
+    // and half way down.
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground));
+    ui::Button* button = ui::Button::create();
+    button->setContentSize({80, 80});
+    button->setPosition({60, 180});
+    std::vector<ui::TouchEventType> events;
+    button->addTouchEventListener([&events](Ref*, ui::TouchEventType type) { events.push_back(type); });
+    scene->addChild(button);
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+
+    // A tap with one finger, the click SDL makes of it, and a second finger that lands and lifts meanwhile: the
+    // button sees one press and one release.
+    constexpr SDL_FingerID kFirst = 7, kSecond = 8;
+    pushFinger(SDL_FINGERDOWN, kFirst, 0.25f, 0.5f);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 60, 180);
+    pushFinger(SDL_FINGERDOWN, kSecond, 0.3f, 0.52f);
+    pushFinger(SDL_FINGERMOTION, kSecond, 0.9f, 0.9f);
+    pushFinger(SDL_FINGERUP, kSecond, 0.9f, 0.9f);
+    pushFinger(SDL_FINGERMOTION, kFirst, 0.26f, 0.5f);
+    pushFinger(SDL_FINGERUP, kFirst, 0.26f, 0.5f);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, 62, 180);
+    for (int frame = 0; frame < 3; ++frame) director->mainLoop(1.0f / 60);
+    using T = ui::TouchEventType;
+    EXPECT_EQ(events, (std::vector<T>{T::Began, T::Moved, T::Ended}));
+
+    // The mouse still taps as before.
+    events.clear();
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 0, 60, 180);
+    pushMouseButton(SDL_MOUSEBUTTONUP, 0, 60, 180);
+    for (int frame = 0; frame < 3; ++frame) director->mainLoop(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<T>{T::Began, T::Ended}));
+
+    // Leaving focus is going to the background; the window shown again without focus stays there; minimised, focus
+    // alone does not bring it back.
+    using Kind = ViewInput::Kind;
+    struct Case {
+        std::vector<Uint8> events;
+        std::vector<Kind> expected;
+    };
+    const Case cases[] = {
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {Kind::EnterBackground, Kind::EnterForeground}},
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED},
+         {Kind::EnterBackground, Kind::EnterForeground}},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+          SDL_WINDOWEVENT_RESTORED},
+         {Kind::EnterBackground, Kind::EnterForeground}},
+    };
+    for (const Case& c : cases) {
+        for (Uint8 e : c.events) pushWindowEvent(e);
+        EXPECT_EQ(kindsOf(view->pollInput()), c.expected) << "window events from " << int(c.events.front());
+    }
+    for (Uint8 e : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_EXPOSED}) pushWindowEvent(e);
+    EXPECT_EQ(kindsOf(view->pollInput()), (std::vector<Kind>{Kind::EnterBackground})) << "exposed without focus";
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    view->pollInput();
+    // A finger held while focus goes is cancelled where it was, and its late lift is not a release.
+    pushFinger(SDL_FINGERDOWN, kFirst, 0.5f, 0.5f);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushFinger(SDL_FINGERUP, kFirst, 0.5f, 0.5f);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    std::vector<ViewInput> held = view->pollInput();
+    ASSERT_EQ(kindsOf(held), (std::vector<Kind>{Kind::TouchBegan, Kind::TouchCancelled, Kind::EnterBackground,
+                                                 Kind::EnterForeground}));
+    EXPECT_EQ(held[1].framePoint, (Vec2{120, 180}));
+
+    // F11: full screen on the 1024x1024 display, the frame keeping the window's 2:3 between bars left and right.
+    pushKey(SDLK_F11);
+    view->pollInput();
+    ASSERT_EQ(resizeAsWindowManager(window->getWindow(), 1024, 1024), "");
+    ASSERT_TRUE(pollUntil(view, [view] { return view->getSurfaceSize().width == 1024; }))
+        << "full screen gives a surface of " << view->getSurfaceSize().width << "x" << view->getSurfaceSize().height;
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_EQ(view->getSurfaceSize(), (Size{1024, 1024}));
+    EXPECT_EQ(view->getFrameSize(), (Size{683, 1024}));
+    EXPECT_EQ(view->getFrameOrigin(), (Vec2{170, 0}));
+
+    // Drawn: the frame in the middle, black bars beside it; a capture is the frame alone. (The window's surface
+    // takes its new size at the first frame shown.)
+    director->mainLoop(1.0f / 60);
+    Color4B bar{}, frameMiddle{};
+    Size captured;
+    director->getRenderer()->requestFrameCapture([&](Image* picture) {
+        if (picture) captured = {float(picture->getWidth()), float(picture->getHeight())};
+        if (picture) frameMiddle = picture->getPixel(341, 512);
+        glReadPixels(20, 512, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &bar);
+    });
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(captured, (Size{683, 1024}));
+    EXPECT_TRUE(nearColor(frameMiddle, kBackground)) << describe(frameMiddle);
+    EXPECT_TRUE(nearColor(bar, kBlack)) << describe(bar);
+
+    // A finger maps through the bars: the frame's left edge and middle.
+    pushFinger(SDL_FINGERDOWN, kFirst, 170.0f / 1024, 0.5f);
+    pushFinger(SDL_FINGERUP, kFirst, 0.5f, 0.25f);
+    std::vector<ViewInput> input = view->pollInput();
+    ASSERT_EQ(kindsOf(input), (std::vector<Kind>{Kind::TouchBegan, Kind::TouchEnded}));
+    EXPECT_NEAR(input[0].framePoint.x, 0, 0.01);
+    EXPECT_NEAR(input[0].framePoint.y, 512, 0.01);
+    EXPECT_NEAR(input[1].framePoint.x, 512 - 170, 0.01);
+    EXPECT_NEAR(input[1].framePoint.y, 256, 0.01);
+
+    // Alt+Enter: back to the window as it was.
+    pushKey(SDLK_RETURN, KMOD_LALT);
+    view->pollInput();
+    ASSERT_EQ(resizeAsWindowManager(window->getWindow(), kWidth, kHeight), "");
+    ASSERT_TRUE(pollUntil(view, [view] { return view->getSurfaceSize().width < 1024; }))
+        << "leaving full screen leaves a surface of " << view->getSurfaceSize().width;
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(view->getFrameOrigin(), (Vec2{0, 0}));
+    EXPECT_EQ(view->getFrameSize(), (Size{kWidth, kHeight}));
 
     Director::destroyInstance();
 }
