@@ -33,6 +33,16 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
         return false;
     }
     videoStarted_ = true;
+    // Without a display server that answers, SDL falls back to its off-screen driver: a window no one can see, that
+    // would run as if all were well. Only a run that asks for that driver by name gets it.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        const char* display = SDL_getenv("DISPLAY");
+        log::warn(kTag, "no display server answers" + (display ? " at DISPLAY=" + std::string(display) : std::string()) +
+                            "; SDL offers only its " + driver + " driver, which shows nothing");
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -54,6 +55,29 @@ TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
     EXPECT_TRUE(nearColor(picture->getPixel(5, 5), kBackground)) << describe(picture->getPixel(5, 5));
     EXPECT_TRUE(nearColor(picture->getPixel(kWidth / 2, kHeight / 2), kSpriteColour))
         << describe(picture->getPixel(kWidth / 2, kHeight / 2));
+}
+
+// A display that does not answer (a stale DISPLAY): SDL would fall back to a driver that shows nothing; the game
+// must see that there is no window and say why, so the run goes on headless instead of drawing for no one.
+TEST(Window, IsNotOpenedWhenTheDisplayDoesNotAnswer) {
+    struct Environment {
+        std::string name;
+        std::optional<std::string> was;
+        Environment(std::string n, const char* value) : name(std::move(n)) {
+            if (const char* old = std::getenv(name.c_str())) was = old;
+            if (value) setenv(name.c_str(), value, 1);
+            else unsetenv(name.c_str());
+        }
+        ~Environment() {
+            if (was) setenv(name.c_str(), was->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    };
+    Environment display("DISPLAY", ":65001"), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr),
+        headless("LOLLIPOP_HEADLESS", nullptr);
+    LogCapture log;
+    EXPECT_EQ(createWindowView({kWidth, kHeight}, "lollipop window test"), nullptr);
+    EXPECT_TRUE(log.contains("no display server answers at DISPLAY=:65001")) << log.text();
 }
 
 // Only run by the test above, under the virtual display.
