@@ -14,9 +14,10 @@ function(engine_test_binary name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
-# engine_tests(<module> [SOURCES <files>...] [GL_SOURCES <files>...]), files relative to tests/<module>/.
+# engine_tests(<module> [SOURCES <files>...] [GL_SOURCES <files>...] [GL_PROPERTIES <ctest properties>...]), files
+# relative to tests/<module>/.
 function(engine_tests module)
-  cmake_parse_arguments(T "" "" "SOURCES;GL_SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;GL_SOURCES;GL_PROPERTIES" ${ARGN})
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${module}/)
   list(TRANSFORM T_GL_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${module}/)
   if(T_SOURCES)
@@ -25,14 +26,17 @@ function(engine_tests module)
   if(T_GL_SOURCES)
     # Mesa's software rasteriser keeps allocations of its own that the leak checker reports with no usable stack
     # (the driver is unloaded by then), so these programs alone run without leak checks (support/sanitizer/).
-    engine_test_binary(${module}_gl_tests PROPERTIES LABELS gl
+    engine_test_binary(${module}_gl_tests PROPERTIES LABELS gl ${T_GL_PROPERTIES}
       SOURCES ${T_GL_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/sanitizer/NoLeakCheck.cpp)
   endif()
 endfunction()
 
 engine_tests(base SOURCES CheckedNumberTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
-engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
+# The window tests each start a virtual display with `xvfb-run -a`, which can hand two servers started at once the
+# same display number: they take turns.
+engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp
+  GL_PROPERTIES RESOURCE_LOCK virtual-display)
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
