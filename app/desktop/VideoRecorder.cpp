@@ -2,6 +2,7 @@
 
 #include "systemfunction/ProcessLauncher.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Printable.h"
 #include "engine/render/Image.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -48,10 +49,14 @@ void VideoRecorder::frameEnded(const HeadlessDriver& driver) {
     const std::size_t bytes = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
     if (!frame || frame->getWidth() != width_ || frame->getHeight() != height_ || frame->getDataLength() != bytes) {
         ++unread_;
+        AutoreleasePool::instance().drain();
         return;
     }
     if (encoder_->write(frame->getData(), bytes)) ++written_;
     else refused_ = true;
+    // The frame loop drained the pool just before; the picture goes now, so the next frame's timing does not carry
+    // its release.
+    AutoreleasePool::instance().drain();
 }
 
 std::string VideoRecorder::finish() {
