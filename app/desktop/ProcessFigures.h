@@ -6,7 +6,8 @@
 namespace ProcessFigures {
 
 // Bytes the program holds in its C++ allocations (operator new, counted by block size), now and at most so far.
-// The GL driver allocates with malloc from C and stays out of it.
+// The GL driver's C allocations (malloc) stay out of it; C++ libraries it loads (a software rasteriser's LLVM) share
+// the program's operator new and are in it.
 struct Heap {
     std::size_t currentBytes = 0;
     std::size_t peakBytes = 0;
