@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev libjpeg-dev libfreetype-dev libpugixml-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openjdk-17-jdk-headless
+  xvfb xauth openjdk-17-jdk-headless ffmpeg
 )
 
 missing=()

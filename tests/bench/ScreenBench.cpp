@@ -88,7 +88,8 @@ void Screen(benchmark::State& state, const ScreenCase& c) {
 }
 
 void printGoals() {
-    std::printf("\nPer frame, main-thread CPU in ms (goals: at most %.1f ms and %.0f draw calls on every screen)\n",
+    std::printf("\nPer frame: draw calls (mean, most) and main-thread CPU in ms (means). Goals on every screen: at "
+                "most %.1f ms (the mean) and %.0f draw calls (the most)\n",
                 kGoalCpuMs, kGoalDrawCalls);
     std::printf("%-20s %10s %6s %8s %8s %8s %8s  %s\n", "screen", "draw calls", "most", "cpu", "update", "walk",
                 "submit", "goals");
