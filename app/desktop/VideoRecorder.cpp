@@ -29,15 +29,17 @@ VideoRecorder::~VideoRecorder() = default;
 
 bool VideoRecorder::start(const std::string& videoPath, Size frameSize) {
     path_ = videoPath;
+    partPath_ = videoPath + ".part";
     width_ = static_cast<int>(frameSize.width);
     height_ = static_cast<int>(frameSize.height);
     const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
-    // "name:" at the start of a name is a protocol to ffmpeg: the video is named as a plain file. Rows arrive top
-    // first, as the frame is read back; odd sides are cut to even ones, which the video's colour format needs.
+    // "name:" at the start of a name is a protocol to ffmpeg: the video is named as a plain file. It is made under a
+    // name of its own and renamed into place when whole. Rows arrive top first, as the frame is read back; odd
+    // sides are cut to even ones, which the video's colour format needs.
     encoder_ = ProcessLauncher::current().startWithInput(
         {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba", "-s", size, "-r",
          std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt",
-         "yuv420p", "file:" + videoPath},
+         "yuv420p", "-f", "mp4", "file:" + partPath_},
         kStallTimeout);
     if (!encoder_) problem_ = "ffmpeg could not be started for the video " + printable(videoPath);
     return encoder_ != nullptr;
@@ -65,14 +67,26 @@ std::string VideoRecorder::finish() {
     encoder_.reset();
     const int expected = (gameFrames_ + kFrameStep - 1) / kFrameStep;
     std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(path_, ec);
+    const auto fileSize = std::filesystem::file_size(partPath_, ec);
+    const std::string problem = problemAtEnd(ended, !ec && fileSize > 0, expected);
+    if (!problem.empty()) {
+        std::filesystem::remove(partPath_, ec);
+        return problem;
+    }
+    std::filesystem::rename(partPath_, path_, ec);
+    if (!ec) return {};
+    const std::string why = ec.message();
+    std::filesystem::remove(partPath_, ec);
+    return "could not put the video in place as " + printable(path_) + ": " + why;
+}
+
+std::string VideoRecorder::problemAtEnd(bool ended, bool fileMade, int expected) const {
     if (unread_ > 0)
         return "could not read " + std::to_string(unread_) + " of the video's " + std::to_string(expected) +
                " frames back from the frame buffer";
     if (refused_)
         return "the video " + printable(path_) + " is short: ffmpeg stopped taking frames after " +
                std::to_string(written_) + " of " + std::to_string(expected) + " (see the log)";
-    if (!ended || ec || fileSize == 0 || written_ == 0)
-        return "ffmpeg could not make the video " + printable(path_);
+    if (!ended || !fileMade || written_ == 0) return "ffmpeg could not make the video " + printable(path_);
     return {};
 }

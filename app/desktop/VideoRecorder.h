@@ -29,13 +29,17 @@ public:
     bool start(const std::string& videoPath, engine::Size frameSize);
     // After every game frame: every 2nd one goes to the encoder.
     void frameEnded(const engine::HeadlessDriver& driver);
-    // Ends the video and waits for the encoder. Empty when the whole video was written; otherwise what went wrong.
+    // Ends the video and waits for the encoder. Empty when the whole video was written and put in place (a video
+    // there before is replaced only then); otherwise what went wrong.
     std::string finish();
     int framesWritten() const { return written_; }
 
 private:
+    // What went wrong, judged when the encoder has ended; empty when nothing did.
+    std::string problemAtEnd(bool encoderEnded, bool fileMade, int expectedFrames) const;
+
     std::unique_ptr<InputPipe> encoder_;
-    std::string path_, problem_;
+    std::string path_, partPath_, problem_;
     int width_ = 0, height_ = 0;
     int gameFrames_ = 0, written_ = 0, unread_ = 0;
     bool refused_ = false; // the encoder stopped taking frames

@@ -298,18 +298,24 @@ TEST(VideoRunTest, TheVideoHasThirtyFramesASecondForAsLongAsTheRunPlayed) {
 }
 
 // An encoder that fails is a failed run that says so: one that stops taking frames early (a short video), one
-// that takes them all and fails, one that ends well but leaves no video. Each stand-in answers -version as ffmpeg
-// does, so the run starts it.
+// that takes them all and fails, one that ends well but leaves no video, and a video that cannot be put in place
+// (a folder has its name). The video is made under a name of its own: none is left half-made. Each stand-in
+// answers -version as ffmpeg does, so the run starts it; the last one writes what it gets, as a working ffmpeg.
 TEST(VideoRunFailure, AFailedOrShortVideoFailsTheRunWithAClearMessage) {
     struct Case {
         const char* name;
         const char* encoder; // what the stand-in does with the frames
+        bool folderInTheWay;
+        int status;
         const char* message;
     };
+    const char* const writesItsInput = "for a; do last=$a; done; /bin/cat > \"${last#file:}\"";
     const Case cases[] = {
-        {"short", "/usr/bin/head -c 100000 > /dev/null", "is short: ffmpeg stopped taking frames after"},
-        {"failing", "/bin/cat > /dev/null; exit 1", "ffmpeg could not make the video"},
-        {"no-file", "/bin/cat > /dev/null", "ffmpeg could not make the video"},
+        {"short", "/usr/bin/head -c 100000 > /dev/null", false, 1, "is short: ffmpeg stopped taking frames after"},
+        {"failing", "/bin/cat > /dev/null; exit 1", false, 1, "ffmpeg could not make the video"},
+        {"no-file", "/bin/cat > /dev/null", false, 1, "ffmpeg could not make the video"},
+        {"folder-in-the-way", writesItsInput, true, 1, "could not put the video in place as"},
+        {"working", writesItsInput, false, 0, "and a video"},
     };
     for (const Case& c : cases) {
         TemporaryFolder folder("video-failure");
@@ -317,17 +323,22 @@ TEST(VideoRunFailure, AFailedOrShortVideoFailsTheRunWithAClearMessage) {
             "bin/ffmpeg", std::string("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -version ] && exit 0; done\n") +
                               c.encoder + "\n");
         std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+        if (c.folderInTheWay) std::filesystem::create_directories(folder.path("out/run.mp4"));
         std::vector<std::string> environment = userEnvironment(folder);
         environment[1] = "PATH=" + folder.path("bin") + ":/usr/bin:/bin";
         Finished run = runProgram({"--headless", "--frame", "320x480", "--screen", "HomeLayer", "--seconds", "2",
                                    "--out", folder.path("out")},
                                   environment, folder.path("output.txt"));
-        EXPECT_EQ(run.status, 1) << c.name << ": " << run.output;
-        EXPECT_NE(run.output.find("FAILED"), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
         nlohmann::json summary = readSummary(folder.path("out/summary.json"));
-        EXPECT_EQ(summary.value("ok", true), false) << c.name;
-        EXPECT_EQ(summary.value("video", std::string("?")), "") << c.name;
+        EXPECT_EQ(summary.value("ok", !c.status), c.status == 0) << c.name;
+        EXPECT_EQ(summary.value("video", std::string("?")), c.status == 0 ? "run.mp4" : "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4.part"))) << c.name;
+        if (c.status == 0) {
+            // 2 s and the first frame: 121 frames of 320 x 480 RGBA, every 2nd one sent.
+            EXPECT_EQ(std::filesystem::file_size(folder.path("out/run.mp4")), 61u * 320 * 480 * 4) << c.name;
+        }
     }
 }
 
