@@ -17,8 +17,7 @@ void* counted(void* block) {
     const std::size_t size = ::malloc_usable_size(block);
     const std::size_t held = heldBytes.fetch_add(size, std::memory_order_relaxed) + size;
     std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-    while (held > peak && !peakBytes.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
-    }
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {}
     return block;
 }
 

@@ -30,7 +30,9 @@ const char* musicActionName(AudioOp op) {
 double rounded(double ms) { return std::round(ms * 1000) / 1000; }
 
 nlohmann::json timingJson(const Director::FrameTiming& t) {
-    return {{"total", rounded(t.totalMs)}, {"update", rounded(t.updateMs)}, {"walk", rounded(t.walkMs)},
+    return {{"total", rounded(t.totalMs)},
+            {"update", rounded(t.updateMs)},
+            {"walk", rounded(t.walkMs)},
             {"submit", rounded(t.submitMs)}};
 }
 
@@ -57,9 +59,9 @@ void RunFigures::frameEnded(const HeadlessDriver& driver) {
     const Renderer* renderer = director.getRenderer();
     const std::uint32_t drawCalls = renderer ? renderer->getLastFrameStats().drawCalls : 0;
     if (!firstFrameMs_ && drawCalls > 0)
-        firstFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                  ProcessFigures::started())
-                            .count();
+        firstFrameMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ProcessFigures::started())
+                .count();
     const std::string name = driver.runningScreenName();
     if (name.empty()) return;
     auto screen = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
@@ -81,8 +83,9 @@ void RunFigures::addTo(nlohmann::json& summary) {
             {{"screen", screen.name},
              {"frames", frames.size()},
              {"drawCalls", {{"median", drawCalls[drawCalls.size() / 2]}, {"most", drawCalls.back()}}},
-             {"cpuMs", {{"median", timingJson(frames[frames.size() / 2].timing)},
-                        {"worst", timingJson(frames.back().timing)}}}});
+             {"cpuMs",
+              {{"median", timingJson(frames[frames.size() / 2].timing)},
+               {"worst", timingJson(frames.back().timing)}}}});
     }
     const ProcessFigures::Heap heap = ProcessFigures::heap();
     summary["heap"] = {{"currentBytes", heap.currentBytes}, {"peakBytes", heap.peakBytes}};

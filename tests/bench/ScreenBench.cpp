@@ -37,8 +37,8 @@ struct ScreenCase {
     double settleSeconds; // past its entrance; the loading screen turns to home at 8 s, so it gets less
 };
 const ScreenCase kScreens[] = {
-    {"LoadingLayer", 3},   {"HomeLayer", 5},       {"AddIngredients", 6},     {"MixLayer", 6},  {"SpoonedLayer", 6},
-    {"FrozenLayer", 6},    {"DecorationLayer", 6}, {"CandyBoxDecoration", 6}, {"EatLayer", 6},
+    {"LoadingLayer", 3}, {"HomeLayer", 5},       {"AddIngredients", 6},     {"MixLayer", 6}, {"SpoonedLayer", 6},
+    {"FrozenLayer", 6},  {"DecorationLayer", 6}, {"CandyBoxDecoration", 6}, {"EatLayer", 6},
 };
 
 struct Row {

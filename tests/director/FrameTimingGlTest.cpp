@@ -20,9 +20,9 @@ void expectPartsWithinTheFrame(const Director::FrameTiming& t, int frame) {
     EXPECT_GE(t.updateMs, 0) << frame;
     EXPECT_GE(t.walkMs, 0) << frame;
     EXPECT_GE(t.submitMs, 0) << frame;
-    EXPECT_LE(t.updateMs + t.walkMs + t.submitMs, t.totalMs + 1e-9) << "frame " << frame << ": update " << t.updateMs
-                                                                    << ", walk " << t.walkMs << ", submit "
-                                                                    << t.submitMs << ", total " << t.totalMs;
+    EXPECT_LE(t.updateMs + t.walkMs + t.submitMs, t.totalMs + 1e-9)
+        << "frame " << frame << ": update " << t.updateMs << ", walk " << t.walkMs << ", submit " << t.submitMs
+        << ", total " << t.totalMs;
 }
 
 } // namespace
