@@ -74,8 +74,8 @@ public:
     double getElapsedTime() const { return elapsedTime_; }
     // Main-thread CPU time of the last frame that ran, in milliseconds: update is the scheduler with the actions,
     // walk the scene's visit (transforms, culling, queuing), submit the renderer's flushes (its
-    // GL calls, wherever they ran) and the buffer swap; total is the whole frame, input and the rest included, so
-    // the three never add up to more.
+    // GL calls, wherever they ran) and the buffer swap; total is the whole frame, with input handling, a scene
+    // switch and the pool's drain that no part has, so the three never add up to more.
     struct FrameTiming {
         double totalMs = 0, updateMs = 0, walkMs = 0, submitMs = 0;
     };
