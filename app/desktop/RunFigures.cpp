@@ -65,27 +65,36 @@ void RunFigures::frameEnded(const HeadlessDriver& driver) {
     const std::string name = driver.runningScreenName();
     if (name.empty()) return;
     auto screen = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
-    if (screen == screens_.end()) screen = screens_.insert(screens_.end(), Screen{name, {}});
-    screen->frames.push_back({drawCalls, director.getLastFrameTiming()});
+    if (screen == screens_.end()) screen = screens_.insert(screens_.end(), Screen{.name = name});
+    const Frame frame{drawCalls, director.getLastFrameTiming()};
+    ++screen->frames;
+    screen->mostDrawCalls = std::max(screen->mostDrawCalls, drawCalls);
+    if (screen->frames == 1 || frame.timing.totalMs > screen->worst.timing.totalMs) screen->worst = frame;
+    // Every frame is kept up to the cap; past it each frame replaces a kept one with the chance that keeps the
+    // sample even over the whole visit (reservoir sampling), so a day-long run holds no more than a short one.
+    if (screen->sample.size() < kSampledFrames) {
+        screen->sample.push_back(frame);
+    } else if (const std::uint64_t slot = sampling_() % screen->frames; slot < kSampledFrames) {
+        screen->sample[slot] = frame;
+    }
 }
 
 void RunFigures::addTo(nlohmann::json& summary) {
     summary["musicActions"] = musicActions_;
     summary["screenFigures"] = nlohmann::json::array();
-    for (Screen& screen : screens_) {
-        std::vector<Frame>& frames = screen.frames;
+    for (const Screen& screen : screens_) {
+        std::vector<Frame> frames = screen.sample;
         std::vector<std::uint32_t> drawCalls;
         for (const Frame& f : frames) drawCalls.push_back(f.drawCalls);
-        std::sort(drawCalls.begin(), drawCalls.end());
-        std::sort(frames.begin(), frames.end(),
-                  [](const Frame& a, const Frame& b) { return a.timing.totalMs < b.timing.totalMs; });
+        std::nth_element(drawCalls.begin(), drawCalls.begin() + drawCalls.size() / 2, drawCalls.end());
+        std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end(),
+                         [](const Frame& a, const Frame& b) { return a.timing.totalMs < b.timing.totalMs; });
         summary["screenFigures"].push_back(
             {{"screen", screen.name},
-             {"frames", frames.size()},
-             {"drawCalls", {{"median", drawCalls[drawCalls.size() / 2]}, {"most", drawCalls.back()}}},
+             {"frames", screen.frames},
+             {"drawCalls", {{"median", drawCalls[drawCalls.size() / 2]}, {"most", screen.mostDrawCalls}}},
              {"cpuMs",
-              {{"median", timingJson(frames[frames.size() / 2].timing)},
-               {"worst", timingJson(frames.back().timing)}}}});
+              {{"median", timingJson(frames[frames.size() / 2].timing)}, {"worst", timingJson(screen.worst.timing)}}}});
     }
     const ProcessFigures::Heap heap = ProcessFigures::heap();
     summary["heap"] = {{"currentBytes", heap.currentBytes}, {"peakBytes", heap.peakBytes}};
