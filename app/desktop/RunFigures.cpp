@@ -65,7 +65,10 @@ void RunFigures::frameEnded(const HeadlessDriver& driver) {
     const std::string name = driver.runningScreenName();
     if (name.empty()) return;
     auto screen = std::find_if(screens_.begin(), screens_.end(), [&](const Screen& s) { return s.name == name; });
-    if (screen == screens_.end()) screen = screens_.insert(screens_.end(), Screen{.name = name});
+    if (screen == screens_.end()) {
+        screen = screens_.emplace(screens_.end());
+        screen->name = name;
+    }
     const Frame frame{drawCalls, director.getLastFrameTiming()};
     ++screen->frames;
     screen->mostDrawCalls = std::max(screen->mostDrawCalls, drawCalls);
