@@ -2,8 +2,10 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "RunFigures.h"
 #include "Soak.h"
 #include "Tour.h"
+#include "VideoRecorder.h"
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -33,9 +35,6 @@ using namespace engine;
 
 namespace {
 
-// Every 4th frame: a 15 frames-per-second video.
-constexpr int kVideoFrameStep = 4;
-
 struct ScreenVisit {
     std::string screen;
     double at = 0;
@@ -55,36 +54,16 @@ public:
                                           std::chrono::milliseconds timeout) override {
         return real_.runAndRead(arguments, timeout);
     }
+    std::unique_ptr<InputPipe> startWithInput(const std::vector<std::string>& arguments,
+                                              std::chrono::milliseconds stallTimeout) override {
+        return real_.startWithInput(arguments, stallTimeout);
+    }
     const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
 private:
     ProcessLauncher& real_;
     std::vector<std::vector<std::string>> launches_;
 };
-
-bool ffmpegAvailable() {
-    return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}, std::chrono::seconds(10))
-        .has_value();
-}
-
-// ffmpeg reads a "%" in an input name as part of a frame-number pattern and "name:" at the start of any name as a
-// protocol: the folder's "%"s are doubled in the frames' pattern, and both names are given as plain files.
-std::string ffmpegFramePattern(const std::string& framesFolder) {
-    std::string pattern = "file:";
-    for (char c : framesFolder) pattern += c == '%' ? std::string("%%") : std::string(1, c);
-    return pattern + "/%05d.jpg";
-}
-
-bool encodeVideo(const std::string& framesFolder, int frames, const std::string& videoPath) {
-    // Encoding runs far faster than real time; a stuck ffmpeg is stopped.
-    auto timeout = std::chrono::milliseconds(std::max(60'000LL, 50LL * frames));
-    auto result = ProcessLauncher::current().runAndRead(
-        {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-framerate", "15", "-f", "image2", "-i",
-         ffmpegFramePattern(framesFolder), "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p",
-         "file:" + videoPath},
-        timeout);
-    return result.has_value();
-}
 
 // Whether files can be made in the folder (a read-only folder or file system cannot take the run's results).
 bool canWriteInto(const std::filesystem::path& folder, std::string& problem) {
@@ -157,28 +136,24 @@ int runHeadless(const CommandLine& cl) {
         return 2;
     }
 
-    bool video = cl.video && ffmpegAvailable();
-    fs::path framesFolder = out / "frames";
-    if (video) {
-        fs::remove_all(framesFolder, ec);
-        fs::create_directories(framesFolder, ec);
-    }
+    // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
+    const bool video = cl.video && driver.canDraw() && VideoRecorder::encoderAvailable();
+    VideoRecorder recorder;
+    if (video) recorder.start((out / "run.mp4").string(), driver.view().getFrameSize());
 
     std::vector<ScreenVisit> visits;
-    int frameNumber = 0, videoFrames = 0, lostVideoFrames = 0;
+    RunFigures figures(audio);
     driver.setFrameObserver([&] {
         std::string screen = driver.runningScreenName();
         if (!screen.empty() && (visits.empty() || visits.back().screen != screen)) visits.push_back({screen, driver.now()});
-        if (video && frameNumber++ % kVideoFrameStep == 0) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%05d.jpg", videoFrames++);
-            if (!driver.screenshot((framesFolder / name).string())) ++lostVideoFrames;
-        }
+        figures.frameEnded(driver);
+        if (video) recorder.frameEnded(driver);
     });
 
     AppDelegate app;
     if (!cl.startScreen.empty()) app.startOn(cl.startScreen);
     app.applicationDidFinishLaunching();
+    figures.takeMusicCalls(driver.now());
     driver.step();
 
     std::vector<std::string> screenshots;
@@ -238,15 +213,11 @@ int runHeadless(const CommandLine& cl) {
     driver.setFrameObserver(nullptr);
     bool videoWritten = false;
     if (video) {
-        videoWritten = videoFrames > 0 && lostVideoFrames == 0 &&
-                       encodeVideo(framesFolder.string(), videoFrames, (out / "run.mp4").string());
-        fs::remove_all(framesFolder, ec);
+        const std::string videoProblem = recorder.finish();
+        videoWritten = videoProblem.empty();
         if (!videoWritten && result.ok) {
             result.ok = false;
-            result.message = lostVideoFrames > 0 ? "could not write " + std::to_string(lostVideoFrames) +
-                                                       " frames of the video into " + printable(framesFolder.string())
-                                                 : "ffmpeg could not make the video " +
-                                                       printable((out / "run.mp4").string());
+            result.message = videoProblem;
         }
     }
 
@@ -270,6 +241,7 @@ int runHeadless(const CommandLine& cl) {
     summary["launches"] = launcher.launches();
     summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
     summary["errorLines"] = errorLines;
+    figures.addTo(summary);
     // Script words are escaped already; anything else that is not UTF-8 is replaced rather than thrown over.
     const std::string summaryText = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileUtils::writeText((out / "summary.json").string(), summaryText)) {

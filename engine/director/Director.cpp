@@ -5,6 +5,7 @@
 #include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/ThreadCpuTime.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
@@ -179,18 +180,26 @@ void Director::setNextScene() {
     }
 }
 
+std::int64_t Director::flushedNanoseconds() const { return renderer_ ? renderer_->getFlushCpuNanoseconds() : 0; }
+
 void Director::drawScene() {
     if (nextScene_) setNextScene();
     bool draw = drawingEnabled_ && renderer_;
     if (draw) renderer_->beginFrame();
+    const std::int64_t walkStart = threadCpuNanoseconds(), flushedBefore = flushedNanoseconds();
     if (runningScene_) runningScene_->visit(draw ? renderer_.get() : nullptr, AffineTransform::identity(), 0);
+    walkNanoseconds_ = threadCpuNanoseconds() - walkStart - (flushedNanoseconds() - flushedBefore);
+    swapNanoseconds_ = 0;
     if (draw) {
         renderer_->endFrame();
+        const std::int64_t swapStart = threadCpuNanoseconds();
         view_->swapBuffers();
+        swapNanoseconds_ = threadCpuNanoseconds() - swapStart;
     }
 }
 
 void Director::mainLoop(float dt) {
+    const std::int64_t frameStart = threadCpuNanoseconds();
     if (purgeRequested_) {
         purge();
         return;
@@ -209,10 +218,18 @@ void Director::mainLoop(float dt) {
     }
     deltaTime_ = dt;
     elapsedTime_ += dt;
+    const std::int64_t updateStart = threadCpuNanoseconds(), flushedBefore = flushedNanoseconds();
     scheduler_->update(dt);
+    const std::int64_t updateEnd = threadCpuNanoseconds(), flushedInUpdate = flushedNanoseconds() - flushedBefore;
     drawScene();
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+    const auto ms = [](std::int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e6; };
+    const std::int64_t flushed = flushedNanoseconds() - flushedBefore;
+    frameTiming_.totalMs = ms(threadCpuNanoseconds() - frameStart);
+    frameTiming_.walkMs = ms(walkNanoseconds_);
+    frameTiming_.submitMs = ms(flushed + swapNanoseconds_);
+    frameTiming_.updateMs = ms(updateEnd - updateStart - flushedInUpdate);
 }
 
 void Director::handleViewInput(const ViewInput& input) {

@@ -72,6 +72,14 @@ public:
     float getDeltaTime() const { return deltaTime_; }
     // Sum of the deltas of every frame run so far.
     double getElapsedTime() const { return elapsedTime_; }
+    // Main-thread CPU time of the last frame that ran, in milliseconds: update is the scheduler with the actions,
+    // walk the scene's visit (transforms, culling, queuing), submit the renderer's flushes (its
+    // GL calls, wherever they ran) and the buffer swap; total is the whole frame, with input handling, a scene
+    // switch and the pool's drain that no part has, so the three never add up to more.
+    struct FrameTiming {
+        double totalMs = 0, updateMs = 0, walkMs = 0, submitMs = 0;
+    };
+    const FrameTiming& getLastFrameTiming() const { return frameTiming_; }
     // Skips drawing while keeping the scene walk (logic-only runs and benchmarks).
     void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
 
@@ -85,6 +93,7 @@ private:
     void purge();
     // Refreshes the frame services record every layer reads (engine/base/FrameServices.h).
     void publishServices();
+    std::int64_t flushedNanoseconds() const;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -108,6 +117,8 @@ private:
     std::uint64_t totalFrames_ = 0;
     float deltaTime_ = 0;
     double elapsedTime_ = 0;
+    FrameTiming frameTiming_;
+    std::int64_t walkNanoseconds_ = 0, swapNanoseconds_ = 0; // of the last drawScene, flushes left out
 };
 
 } // namespace engine

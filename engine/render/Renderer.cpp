@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/ThreadCpuTime.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
@@ -241,6 +242,7 @@ void Renderer::flush() {
         return;
     }
     if (commands_.empty()) return;
+    const std::int64_t flushStarted = threadCpuNanoseconds();
     flushing_ = true;
     resetStateCache();
     glDisable(GL_DEPTH_TEST);
@@ -280,6 +282,7 @@ void Renderer::flush() {
     targets_.clear();
     matrices_.clear();
     flushing_ = false;
+    flushCpuNanoseconds_ += threadCpuNanoseconds() - flushStarted;
 }
 
 void Renderer::execute(Command& command) {

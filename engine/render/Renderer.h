@@ -88,6 +88,8 @@ public:
     const FrameStats& getLastFrameStats() const { return lastStats_; }
     // Figures of the flushes since the last endFrame.
     const FrameStats& getCurrentStats() const { return stats_; }
+    // Main-thread CPU time spent in every flush so far (the GL calls), in nanoseconds; the frame loop's timing reads it.
+    std::int64_t getFlushCpuNanoseconds() const { return flushCpuNanoseconds_; }
 
     void setClearColor(const Color4F& color) { clearColor_ = color; }
     const Color4F& getClearColor() const { return clearColor_; }
@@ -177,6 +179,7 @@ private:
     RefPtr<Program> programs_[3];
     Color4F clearColor_{0, 0, 0, 1};
     FrameStats stats_, lastStats_;
+    std::int64_t flushCpuNanoseconds_ = 0;
 
     // The queue.
     std::vector<Command> commands_;

@@ -6,13 +6,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <pthread.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-// These run real programs of the system (echo, false, sleep, test, sh, touch) through the real launcher.
+// These run real programs of the system (echo, false, sleep, test, sh, touch, cat, head) through the real launcher.
 
 namespace {
 constexpr std::chrono::seconds kEnough{20};
@@ -101,4 +105,116 @@ TEST(ProcessLauncher, DetachedLaunchOfAMissingProgramIsAFailure) {
     EXPECT_FALSE(ProcessLauncher::current().launchDetached({"no-such-program-for-the-lollipop-tests"}));
     EXPECT_TRUE(log.contains("could not run no-such-program-for-the-lollipop-tests"));
     EXPECT_FALSE(ProcessLauncher::current().launchDetached({}));
+}
+
+// --- programs fed through their standard input ---------------------------------------------------------------------
+
+namespace {
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+    return bytes;
+}
+
+bool pipeSignalBlockedOrPending() {
+    sigset_t blocked, pending;
+    sigemptyset(&pending);
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    ::sigpending(&pending);
+    return sigismember(&blocked, SIGPIPE) == 1 || sigismember(&pending, SIGPIPE) == 1;
+}
+
+bool noChildLeft() {
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+} // namespace
+
+TEST(ProcessLauncherInput, EveryByteWrittenReachesTheProgramInOrder) {
+    TemporaryFolder folder;
+    const std::string received = folder.path("received");
+    auto program = ProcessLauncher::current().startWithInput({"sh", "-c", "cat > \"$0\"", received}, kEnough);
+    ASSERT_TRUE(program);
+    // Several frames' worth, more than the pipe holds, in pieces of odd sizes.
+    const std::string bytes = pattern(5'000'003);
+    for (std::size_t at = 0; at < bytes.size(); at += 777'777)
+        ASSERT_TRUE(program->write(bytes.data() + at, std::min<std::size_t>(777'777, bytes.size() - at)));
+    EXPECT_TRUE(program->finish(kEnough));
+    EXPECT_TRUE(readFile(received) == bytes) << "the program got " << readFile(received).size() << " bytes";
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ProcessLauncherInput, AProgramThatStopsReadingFailsTheWritesWithoutKillingTheGame) {
+    LogCapture log;
+    auto program = ProcessLauncher::current().startWithInput({"head", "-c", "10"}, kEnough);
+    ASSERT_TRUE(program);
+    const std::string bytes = pattern(4 << 20);
+    EXPECT_FALSE(program->write(bytes.data(), bytes.size())) << "head takes 10 bytes and ends";
+    EXPECT_TRUE(log.contains("head stopped reading its input"));
+    EXPECT_FALSE(program->write(bytes.data(), 1)) << "a pipe that broke stays broken";
+    EXPECT_FALSE(pipeSignalBlockedOrPending()) << "the broken pipe's signal is neither pending nor left blocked";
+    EXPECT_TRUE(program->finish(kEnough)) << "head itself ended well";
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ProcessLauncherInput, AProgramThatTakesNothingIsGivenUpAfterTheStallTimeAndStoppedAtTheEnd) {
+    LogCapture log;
+    auto program = ProcessLauncher::current().startWithInput({"sleep", "30"}, std::chrono::milliseconds(200));
+    ASSERT_TRUE(program);
+    const std::string bytes = pattern(8 << 20); // more than any pipe holds
+    EXPECT_FALSE(program->write(bytes.data(), bytes.size()));
+    EXPECT_TRUE(log.contains("sleep took no input for 200 ms"));
+    EXPECT_FALSE(program->finish(std::chrono::milliseconds(200)));
+    EXPECT_TRUE(log.contains("sleep did not finish within 200 ms and was stopped"));
+    EXPECT_TRUE(noChildLeft()) << "the stopped program is reaped";
+
+    // One given up without finish is stopped and reaped by its end.
+    auto abandoned = ProcessLauncher::current().startWithInput({"sleep", "30"}, kEnough);
+    ASSERT_TRUE(abandoned);
+    abandoned.reset();
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ProcessLauncherInput, FinishTellsHowTheProgramEnded) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool started, endedWell;
+    };
+    const Case cases[] = {
+        {{"sh", "-c", "cat > /dev/null"}, true, true},
+        {{"sh", "-c", "cat > /dev/null; exit 3"}, true, false},
+        {{"sh", "-c", "kill -9 $$"}, true, false},
+        {{"no-such-program-for-the-lollipop-tests"}, false, false},
+        {{}, false, false},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        auto program = ProcessLauncher::current().startWithInput(c.arguments, kEnough);
+        ASSERT_EQ(program != nullptr, c.started) << (c.arguments.empty() ? "(none)" : c.arguments.back());
+        if (program) {
+            program->write("frame", 5); // may fail for the one that killed itself: only the end is checked
+            EXPECT_EQ(program->finish(kEnough), c.endedWell) << c.arguments.back();
+        }
+    }
+    EXPECT_TRUE(noChildLeft());
+}
+
+TEST(ProcessLauncherInput, TheProgramGetsOnlyItsInputAndStandardError) {
+    InheritableDescriptor open;
+    ASSERT_TRUE(open.ok());
+    // Ends with status 0 only when descriptor 100 did not reach it and its output is thrown away.
+    auto program = ProcessLauncher::current().startWithInput(
+        {"sh", "-c", "test -e " + InheritableDescriptor::inProc() + " && exit 1; test /proc/self/fd/1 -ef /dev/null "
+                     "|| exit 2; test -p /proc/self/fd/0 || exit 3; cat > /dev/null"},
+        kEnough);
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(program->write("x", 1));
+    EXPECT_TRUE(program->finish(kEnough));
 }

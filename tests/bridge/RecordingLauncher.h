@@ -20,9 +20,15 @@ public:
         ran.push_back(arguments);
         return output;
     }
+    std::unique_ptr<InputPipe> startWithInput(const std::vector<std::string>& arguments,
+                                              std::chrono::milliseconds) override {
+        piped.push_back(arguments);
+        return nullptr; // runs nothing, so there is nothing to write to
+    }
 
     std::vector<std::vector<std::string>> launched;
     std::vector<std::vector<std::string>> ran;
+    std::vector<std::vector<std::string>> piped;
     bool launchSucceeds = true;
     std::optional<std::string> output; // what runAndRead answers
 };

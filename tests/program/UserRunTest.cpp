@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,11 +41,9 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
-// Runs the game program with exactly `environment` (no variable of this process leaks in).
-Finished runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+// Runs `argv` with exactly `environment` (no variable of this process leaks in).
+Finished runCommand(std::vector<std::string> argv, const std::vector<std::string>& environment,
                     const std::string& outputFile) {
-    std::vector<std::string> argv{LOLLIPOP_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args, env;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -69,6 +68,14 @@ Finished runProgram(const std::vector<std::string>& arguments, const std::vector
     return finished;
 }
 
+// Runs the game program with exactly `environment`.
+Finished runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                    const std::string& outputFile) {
+    std::vector<std::string> argv{LOLLIPOP_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runCommand(std::move(argv), environment, outputFile);
+}
+
 // What a desktop session without a display has: a home, a search path, a language. No DISPLAY, no sound driver
 // choice, no test switches.
 std::vector<std::string> userEnvironment(const TemporaryFolder& home) {
@@ -78,6 +85,38 @@ std::vector<std::string> userEnvironment(const TemporaryFolder& home) {
 nlohmann::json readSummary(const std::string& path) {
     auto summary = nlohmann::json::parse(readAll(path), nullptr, false);
     return summary.is_discarded() ? nlohmann::json::object() : summary;
+}
+
+// The measured figures of every screen met are there and make sense (what they are depends on the machine: only
+// that they are figures at all is checked).
+void expectSaneScreenFigures(const nlohmann::json& summary, const std::vector<std::string>& screensMet) {
+    std::vector<std::string> measured;
+    for (const auto& figures : summary["screenFigures"]) {
+        const std::string screen = figures.value("screen", std::string());
+        measured.push_back(screen);
+        EXPECT_GT(figures.value("frames", 0), 0) << screen;
+        const auto& drawCalls = figures["drawCalls"];
+        EXPECT_GT(drawCalls.value("median", 0), 0) << screen;
+        EXPECT_GE(drawCalls.value("most", 0), drawCalls.value("median", 0)) << screen;
+        for (const char* which : {"median", "worst"}) {
+            const auto& cpu = figures["cpuMs"][which];
+            const double total = cpu.value("total", -1.0);
+            const double parts = cpu.value("update", -1.0) + cpu.value("walk", -1.0) + cpu.value("submit", -1.0);
+            EXPECT_GT(total, 0) << screen << " " << which;
+            for (const char* part : {"update", "walk", "submit"}) EXPECT_GE(cpu.value(part, -1.0), 0) << screen << part;
+            // Each figure is rounded to the microsecond.
+            EXPECT_LE(parts, total + 0.002) << screen << " " << which << ": " << cpu.dump();
+        }
+        EXPECT_GE(figures["cpuMs"]["worst"].value("total", 0.0), figures["cpuMs"]["median"].value("total", 0.0));
+    }
+    EXPECT_EQ(measured, screensMet) << "each screen once, in the order met";
+
+    const auto& heap = summary["heap"];
+    EXPECT_GT(heap.value("currentBytes", 0ull), 0ull);
+    EXPECT_GE(heap.value("peakBytes", 0ull), heap.value("currentBytes", 0ull));
+    EXPECT_GT(summary.value("peakResidentKiB", 0l), 0l);
+    EXPECT_GT(summary.value("firstFrameMs", 0.0), 0.0);
+    EXPECT_TRUE(summary["musicActions"].is_array());
 }
 
 // A picture that shows something: more than a few colours (a blank frame has one).
@@ -122,6 +161,20 @@ TEST(UserRunTest, TourAsTheReadmeStartsItDrawsTheWholeGameAndReportsNoErrors) {
                                           "SpoonedLayer", "FrozenLayer",        "DecorationLayer", "CandyBoxDecoration",
                                           "DecorationLayer", "CandyBoxDecoration", "EatLayer",       "AddIngredients"};
     EXPECT_EQ(screens, played) << summary.dump(2);
+    std::vector<std::string> met;
+    for (const auto& screen : played)
+        if (std::find(met.begin(), met.end(), screen) == met.end()) met.push_back(screen);
+    expectSaneScreenFigures(summary, met);
+    // The music of every screen, in order, each play named.
+    ASSERT_FALSE(summary["musicActions"].empty());
+    double last = 0;
+    for (const auto& action : summary["musicActions"]) {
+        EXPECT_GE(action.value("at", -1.0), last) << action.dump();
+        last = action.value("at", -1.0);
+        if (action.value("action", std::string()) == "play") {
+            EXPECT_FALSE(action.value("name", std::string()).empty());
+        }
+    }
     int keepsakes = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path("home")))
         if (entry.path().extension() == ".jpg") ++keepsakes;
@@ -180,6 +233,113 @@ TEST(UserRunFailure, ARunThatCannotDrawFails) {
     nlohmann::json summary = readSummary(folder.path("out/summary.json"));
     EXPECT_EQ(summary.value("ok", true), false) << summary.dump(2);
     EXPECT_NE(summary.value("drawing", std::string("ok")), "ok");
+}
+
+// Every music action, in order with its simulated time: the home screen's music plays at its first frame, pauses
+// when the game goes to the background (at the next frame after 2 s) and resumes when it comes back 3 s later.
+TEST(RunSummaryTest, MusicActionsComeInOrderWithTheirTimes) {
+    TemporaryFolder folder("run-summary");
+    Finished run = runProgram({"--headless", "--no-video", "--seed", "3", "--screen", "HomeLayer", "--script",
+                               LOLLIPOP_SCRIPTS "/music-background.txt", "--out", folder.path("out")},
+                              userEnvironment(folder), folder.path("output.txt"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+    const double frame = 1.0 / 60;
+    struct Action {
+        std::string action, name;
+        double at;
+    };
+    const std::vector<Action> expected{{"stop", "", frame},
+                                       {"play", "sound/Happy Guitars.mp3", frame},
+                                       {"pause", "", 2 + 2 * frame},
+                                       {"resume", "", 5 + 3 * frame}};
+    const auto& actions = summary["musicActions"];
+    ASSERT_EQ(actions.size(), expected.size()) << actions.dump(2);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(actions[i].value("action", std::string()), expected[i].action) << i;
+        EXPECT_EQ(actions[i].value("name", std::string()), expected[i].name) << i;
+        EXPECT_NEAR(actions[i].value("at", -1.0), expected[i].at, 1e-6) << i;
+    }
+    EXPECT_EQ(summary["music"], nlohmann::json::array({"sound/Happy Guitars.mp3"})) << "the older key stays as it was";
+    // The 3 s in the background draw no frames: they are not the home screen's.
+    ASSERT_EQ(summary["screenFigures"].size(), 1u);
+    EXPECT_EQ(summary["screenFigures"][0].value("frames", 0), summary.value("frames", -1));
+    EXPECT_LE(summary.value("frames", 0), std::lround(summary.value("seconds", 0.0) * 60) - 179);
+    expectSaneScreenFigures(summary, {"HomeLayer"});
+}
+
+// The video: 30 frames a second, every 2nd of the game's 60, as long as the run played.
+TEST(VideoRunTest, TheVideoHasThirtyFramesASecondForAsLongAsTheRunPlayed) {
+    if (!std::filesystem::exists("/usr/bin/ffmpeg") || !std::filesystem::exists("/usr/bin/ffprobe"))
+        GTEST_SKIP() << "no ffmpeg on this machine";
+    TemporaryFolder folder("video-run");
+    Finished run = runProgram({"--headless", "--frame", "320x480", "--screen", "HomeLayer", "--seconds", "3", "--out",
+                               folder.path("out")},
+                              userEnvironment(folder), folder.path("output.txt"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("and a video"), std::string::npos) << run.output;
+    nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+    EXPECT_EQ(summary.value("video", std::string()), "run.mp4");
+
+    Finished probed = runCommand({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                  "-show_entries", "stream=r_frame_rate,nb_read_frames,duration,width,height", "-of",
+                                  "json", "file:" + folder.path("out/run.mp4")},
+                                 userEnvironment(folder), folder.path("probe.txt"));
+    ASSERT_EQ(probed.status, 0) << probed.output;
+    nlohmann::json stream = nlohmann::json::parse(probed.output, nullptr, false)["streams"][0];
+    ASSERT_TRUE(stream.is_object()) << probed.output;
+    EXPECT_EQ(stream.value("r_frame_rate", std::string()), "30/1");
+    EXPECT_EQ(stream.value("width", 0), 320);
+    EXPECT_EQ(stream.value("height", 0), 480);
+    const int gameFrames = summary.value("frames", 0);
+    EXPECT_EQ(std::stoi(stream.value("nb_read_frames", std::string("0"))), (gameFrames + 1) / 2);
+    // One video frame stands for two game frames: the lengths differ by at most one game frame.
+    EXPECT_NEAR(std::stod(stream.value("duration", std::string("0"))), summary.value("seconds", 0.0), 1.0 / 60 + 1e-3);
+}
+
+// An encoder that fails is a failed run that says so: one that stops taking frames early (a short video), one
+// that takes them all and fails, one that ends well but leaves no video, and a video that cannot be put in place
+// (a folder has its name). The video is made under a name of its own: none is left half-made. Each stand-in
+// answers -version as ffmpeg does, so the run starts it; the last one writes what it gets, as a working ffmpeg.
+TEST(VideoRunFailure, AFailedOrShortVideoFailsTheRunWithAClearMessage) {
+    struct Case {
+        const char* name;
+        const char* encoder; // what the stand-in does with the frames
+        bool folderInTheWay;
+        int status;
+        const char* message;
+    };
+    const char* const writesItsInput = "for a; do last=$a; done; /bin/cat > \"${last#file:}\"";
+    const Case cases[] = {
+        {"short", "/usr/bin/head -c 100000 > /dev/null", false, 1, "is short: ffmpeg stopped taking frames after"},
+        {"failing", "/bin/cat > /dev/null; exit 1", false, 1, "ffmpeg could not make the video"},
+        {"no-file", "/bin/cat > /dev/null", false, 1, "ffmpeg could not make the video"},
+        {"folder-in-the-way", writesItsInput, true, 1, "could not put the video in place as"},
+        {"working", writesItsInput, false, 0, "and a video"},
+    };
+    for (const Case& c : cases) {
+        TemporaryFolder folder("video-failure");
+        const std::string encoder = folder.write(
+            "bin/ffmpeg", std::string("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -version ] && exit 0; done\n") +
+                              c.encoder + "\n");
+        std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
+        if (c.folderInTheWay) std::filesystem::create_directories(folder.path("out/run.mp4"));
+        std::vector<std::string> environment = userEnvironment(folder);
+        environment[1] = "PATH=" + folder.path("bin") + ":/usr/bin:/bin";
+        Finished run = runProgram({"--headless", "--frame", "320x480", "--screen", "HomeLayer", "--seconds", "2",
+                                   "--out", folder.path("out")},
+                                  environment, folder.path("output.txt"));
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+        nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+        EXPECT_EQ(summary.value("ok", !c.status), c.status == 0) << c.name;
+        EXPECT_EQ(summary.value("video", std::string("?")), c.status == 0 ? "run.mp4" : "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4.part"))) << c.name;
+        if (c.status == 0) {
+            // 2 s and the first frame: 121 frames of 320 x 480 RGBA, every 2nd one sent.
+            EXPECT_EQ(std::filesystem::file_size(folder.path("out/run.mp4")), 61u * 320 * 480 * 4) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -96,6 +97,107 @@ bool reapUntil(pid_t pid, Clock::time_point deadline, int& status) {
     waitFor(pid, status);
     return false;
 }
+
+// Keeps a broken pipe's SIGPIPE away from the game while alive: the signal is blocked in this thread, and one that a
+// write raised is taken off the pending set before the old mask returns (one pending from elsewhere is left).
+class PipeSignalBlock {
+public:
+    PipeSignalBlock() {
+        sigemptyset(&pipeSignal_);
+        sigaddset(&pipeSignal_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        wasPending_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        blocked_ = ::pthread_sigmask(SIG_BLOCK, &pipeSignal_, &old_) == 0;
+    }
+    ~PipeSignalBlock() {
+        if (!blocked_) return;
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            while (::sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalBlock(const PipeSignalBlock&) = delete;
+    PipeSignalBlock& operator=(const PipeSignalBlock&) = delete;
+
+private:
+    sigset_t pipeSignal_, old_;
+    bool wasPending_ = false, blocked_ = false;
+};
+
+class SystemInputPipe final : public InputPipe {
+public:
+    SystemInputPipe(std::string program, pid_t pid, int input, std::chrono::milliseconds stallTimeout)
+        : program_(std::move(program)), pid_(pid), input_(input), stallTimeout_(stallTimeout) {}
+    ~SystemInputPipe() override {
+        if (pid_ <= 0) return;
+        closeQuietly(input_);
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitFor(pid_, status);
+    }
+
+    bool write(const void* data, std::size_t size) override {
+        if (broken_) return false;
+        PipeSignalBlock block;
+        const char* bytes = static_cast<const char*>(data);
+        Clock::time_point deadline = Clock::now() + stallTimeout_;
+        while (size > 0) {
+            ssize_t wrote = ::write(input_, bytes, size);
+            if (wrote > 0) {
+                bytes += wrote;
+                size -= static_cast<std::size_t>(wrote);
+                deadline = Clock::now() + stallTimeout_;
+                continue;
+            }
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (Clock::now() >= deadline)
+                    return fail("took no input for " + std::to_string(stallTimeout_.count()) + " ms");
+                pollfd ready{input_, POLLOUT, 0};
+                int polled = ::poll(&ready, 1, std::max(1, millisecondsLeft(deadline)));
+                if (polled < 0 && errno != EINTR)
+                    return fail(std::string("cannot be waited on: ") + std::strerror(errno));
+                continue;
+            }
+            return fail(wrote < 0 && errno == EPIPE ? std::string("stopped reading its input")
+                                                    : std::string("cannot be written to: ") + std::strerror(errno));
+        }
+        return true;
+    }
+
+    bool finish(std::chrono::milliseconds timeout) override {
+        if (pid_ <= 0) return false;
+        closeQuietly(input_);
+        input_ = -1;
+        int status = 0;
+        const bool inTime = reapUntil(pid_, Clock::now() + timeout, status);
+        pid_ = -1;
+        if (!inTime) {
+            engine::log::warn(kTag, program_ + " did not finish within " + std::to_string(timeout.count()) +
+                                        " ms and was stopped");
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    bool fail(const std::string& why) {
+        engine::log::warn(kTag, program_ + " " + why);
+        broken_ = true;
+        return false;
+    }
+
+    std::string program_;
+    pid_t pid_;
+    int input_;
+    std::chrono::milliseconds stallTimeout_;
+    bool broken_ = false;
+};
 
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
@@ -190,6 +292,36 @@ public:
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
         return text;
+    }
+
+    std::unique_ptr<InputPipe> startWithInput(const std::vector<std::string>& arguments,
+                                              std::chrono::milliseconds stallTimeout) override {
+        if (arguments.empty()) return nullptr;
+        std::vector<char*> argv = argvOf(arguments);
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0) return nullptr;
+        // Whole frames at a time go through it: a larger pipe (where allowed) means fewer waits.
+        ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+        pid_t pid = 0;
+        int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        if (error != 0) {
+            ::close(input[1]);
+            engine::log::info(kTag, "could not run " + arguments[0] + ": " + std::strerror(error));
+            return nullptr;
+        }
+        // Writes wait with poll, so a program that stops taking input cannot hang the game past the stall time.
+        ::fcntl(input[1], F_SETFL, ::fcntl(input[1], F_GETFL) | O_NONBLOCK);
+        return std::make_unique<SystemInputPipe>(arguments[0], pid, input[1], stallTimeout);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,21 @@
 // ever sees the arguments, so an address or a mail subject cannot become a command. The program is found on PATH and
 // gets only standard input (/dev/null), output and error: no other descriptor of the game reaches it.
 // Tests put a recorder in place with `use` to check the exact argument lists.
+
+// A program that reads what the game writes into its standard input (the video encoder fed frame by frame).
+class InputPipe {
+public:
+    // A program whose input was not finished is killed and reaped.
+    virtual ~InputPipe() = default;
+    // Writes every byte, waiting while the program is busy. False, with a log line, when the program stopped taking
+    // input (it ended, or took nothing for the stall time given at its start); every later write is false too.
+    // A program that ended never kills the game with a broken-pipe signal.
+    virtual bool write(const void* data, std::size_t size) = 0;
+    // Ends its input and waits for it to end; killed (with a log line) when it runs past `timeout`. True when it
+    // ended by itself with status 0.
+    virtual bool finish(std::chrono::milliseconds timeout) = 0;
+};
+
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
@@ -19,6 +36,10 @@ public:
     // not end with status 0, or ran longer than `timeout` (it is then killed, with a log line).
     virtual std::optional<std::string> runAndRead(const std::vector<std::string>& arguments,
                                                   std::chrono::milliseconds timeout) = 0;
+    // Starts it with a pipe on its standard input, its standard output thrown away (/dev/null) and its errors on the
+    // game's standard error. A write that makes no progress for `stallTimeout` fails. Null when it could not start.
+    virtual std::unique_ptr<InputPipe> startWithInput(const std::vector<std::string>& arguments,
+                                                      std::chrono::milliseconds stallTimeout) = 0;
 
     static ProcessLauncher& current();
     // `launcher` runs every program from now on (not owned); null returns to the real one.
