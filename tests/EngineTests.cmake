@@ -44,4 +44,4 @@ engine_tests(actions SOURCES ActionFormulaTest.cpp ActionTimingTest.cpp AnimateT
 engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp)
 engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
-engine_tests(testing SOURCES HeadlessDriverTest.cpp InputScriptTest.cpp)
+engine_tests(testing SOURCES HeadlessDriverTest.cpp InputRecorderTest.cpp InputScriptTest.cpp)
