@@ -41,11 +41,7 @@ std::string crc32Text(const std::string& path) {
 WindowRecording::WindowRecording(const CommandLine& cl, GLView& view, std::uint64_t seed)
     : commandLine_(cl), view_(view), recorder_({seed, view.getFrameSize(), cl.startScreen, cl.flavor}) {
     Director::getInstance()->setInputObserver([this](const ViewInput& input) {
-        // Closing the window ends the session; this frame is still run and drawn, and its picture is the last.
-        if (input.kind == ViewInput::Kind::Quit && !endAsked_) {
-            endAsked_ = true;
-            askPicture("end");
-        }
+        if (input.kind == ViewInput::Kind::Quit && !quitFrame_) quitFrame_ = frame_;
         recorder_.record(frame_, input, view_);
     });
     if (cl.outputFolderGiven) FileUtils::createDirectories(std::filesystem::absolute(cl.outputFolder).string());
@@ -64,20 +60,14 @@ void WindowRecording::beginFrame() {
     insideFrame_ = true;
 }
 
-void WindowRecording::endFrame() {
-    insideFrame_ = false;
-    std::size_t done = 0;
-    for (; done < marks_.size() && marks_[done].frame <= frame_; ++done)
-        recorder_.markScreenshot(marks_[done].frame, marks_[done].name);
-    marks_.erase(marks_.begin(), marks_.begin() + static_cast<std::ptrdiff_t>(done));
+// Keys arrive while a frame reads its input, before it is drawn: the picture is of that frame (of the next one when
+// a key came between frames).
+void WindowRecording::onScreenshotKey() {
+    askPicture(insideFrame_ ? frame_ : frame_ + 1, "shot-" + std::to_string(++screenshots_));
 }
 
-void WindowRecording::onScreenshotKey() { askPicture("shot-" + std::to_string(++screenshots_)); }
-
-void WindowRecording::askPicture(const std::string& name) {
-    // Keys arrive while a frame reads its input, before it is drawn: the picture is of that frame (of the next one
-    // when a key came between frames).
-    marks_.push_back({insideFrame_ ? frame_ : frame_ + 1, name});
+void WindowRecording::askPicture(long frame, const std::string& name) {
+    recorder_.markScreenshot(frame, name);
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (!commandLine_.outputFolderGiven || !renderer) return;
     const std::string path = (std::filesystem::absolute(commandLine_.outputFolder) / (name + ".png")).string();
@@ -88,11 +78,16 @@ void WindowRecording::askPicture(const std::string& name) {
 }
 
 bool WindowRecording::finish(std::string& problem) {
-    // The game ended on its own (its quit question): the replay's last picture is of the last frame that ran; the
-    // window has none of it.
-    if (!endAsked_) marks_.push_back({frame_, "end"});
-    for (const Mark& mark : marks_) recorder_.markScreenshot(mark.frame, mark.name);
-    marks_.clear();
+    if (quitFrame_ > 1) {
+        // The window was closed: the frame that read it ended the game undrawn, so the last picture is of the frame
+        // before, drawn once more from the state it left (the closing frame's input, if any besides, shows too).
+        askPicture(quitFrame_ - 1, "end");
+        Director::getInstance()->drawScene();
+    } else {
+        // The game ended on its own (its quit question) after its last frame was drawn: the replay pictures that;
+        // the window has no picture of it any more.
+        recorder_.markScreenshot(frame_, "end");
+    }
 
     namespace fs = std::filesystem;
     std::error_code ec;

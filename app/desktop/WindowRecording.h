@@ -22,9 +22,9 @@ public:
     WindowRecording(const WindowRecording&) = delete;
     WindowRecording& operator=(const WindowRecording&) = delete;
 
-    // Around each run of the frame loop: the frame's number, and the screenshot F12 asked for in it.
+    // Around each run of the frame loop (the frame's number, whether one is running).
     void beginFrame();
-    void endFrame();
+    void endFrame() { insideFrame_ = false; }
     // The recording's last screenshot, then the script and the pictures written; false (and `problem` says what
     // could not be written) when the recording is lost.
     bool finish(std::string& problem);
@@ -33,13 +33,8 @@ public:
     void onScreenshotKey();
 
 private:
-    // A picture of the frame being drawn next, named NAME in the script and NAME.png in the --out folder.
-    void askPicture(const std::string& name);
-
-    struct Mark {
-        long frame;
-        std::string name;
-    };
+    // A picture of the frame drawn next, `frame`: NAME in the script, NAME.png in the --out folder.
+    void askPicture(long frame, const std::string& name);
 
     const CommandLine& commandLine_;
     engine::GLView& view_;
@@ -47,8 +42,7 @@ private:
     long frame_ = 0; // the frame running now (or the last one), counted from 1
     bool insideFrame_ = false;
     int screenshots_ = 0;
-    bool endAsked_ = false;
-    std::vector<Mark> marks_; // asked for, written into the script once their frame has run
+    long quitFrame_ = 0; // the frame that read the window's closing, which it does not draw
     std::vector<std::string> picturesLost_;
     std::vector<std::pair<std::string, std::string>> hashes_; // picture file, CRC-32
 };

@@ -68,11 +68,11 @@ void InputRecorder::record(long frame, const ViewInput& input, const GLView& vie
     case Kind::EnterForeground: event = "foreground"; break;
     case Kind::Quit: break;
     }
-    if (!event.empty()) lines_.push_back("at " + std::to_string(frame) + " " + event);
+    if (!event.empty()) lines_.push_back({frame, false, "at " + std::to_string(frame) + " " + event});
 }
 
 void InputRecorder::markScreenshot(long frame, const std::string& name) {
-    lines_.push_back("at " + std::to_string(frame) + " screenshot " + name);
+    lines_.push_back({frame, true, "at " + std::to_string(frame) + " screenshot " + name});
 }
 
 std::string InputRecorder::text() const {
@@ -83,7 +83,11 @@ std::string InputRecorder::text() const {
     if (!start_.screen.empty()) text += " screen " + start_.screen;
     if (!start_.flavor.empty()) text += " flavor " + start_.flavor;
     text += "\n";
-    for (const std::string& line : lines_) text += line + "\n";
+    std::vector<Line> ordered = lines_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Line& a, const Line& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.screenshot < b.screenshot;
+    });
+    for (const Line& line : ordered) text += line.text + "\n";
     return text;
 }
 

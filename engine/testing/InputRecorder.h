@@ -27,15 +27,21 @@ public:
     // One piece of input handled in `frame`; `view` turns its touch point into design units. A request to quit is
     // not game input (the recording ends there) and is left out.
     void record(long frame, const ViewInput& input, const GLView& view);
-    // A screenshot of `frame` once it is drawn, named NAME (NAME.png when replayed).
+    // A screenshot of `frame` once it is drawn, named NAME (NAME.png when replayed). It may be marked late: the
+    // script lists it after the input of its frame and before any later frame's.
     void markScreenshot(long frame, const std::string& name);
 
     // The script so far.
     std::string text() const;
 
 private:
+    struct Line {
+        long frame;
+        bool screenshot; // after the frame's input: it pictures the frame once drawn
+        std::string text;
+    };
     Start start_;
-    std::vector<std::string> lines_;
+    std::vector<Line> lines_;
 };
 
 } // namespace engine

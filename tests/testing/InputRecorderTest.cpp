@@ -109,13 +109,17 @@ TEST(InputRecorder, ARecordedSessionReplaysTheSameInputAtTheSameFrames) {
             for (const ViewInput& input : inputs) window.driver().view().queueInput(input);
         }
         window.driver().step(5);
-        recorder.record(window.driver().framesRun(), ViewInput{Kind::Quit}, window.driver().view());
-        recorder.markScreenshot(window.driver().framesRun(), "end");
+        // The window closes in frame 96 (with a last touch beside it), which the game does not draw: the last
+        // picture, marked late, is of frame 95.
+        recorder.record(96, touch(Kind::TouchBegan, 50, 60), window.driver().view());
+        recorder.record(96, ViewInput{Kind::Quit}, window.driver().view());
+        recorder.markScreenshot(95, "end");
         original = window.received;
         text = recorder.text();
     }
     ASSERT_EQ(original.size(), 14u);
     EXPECT_EQ(text.find("Quit"), std::string::npos);
+    EXPECT_LT(text.find("at 95 screenshot end"), text.find("at 96 touch down")) << text;
 
     std::string error;
     auto script = InputScript::parse(text, error);
