@@ -166,6 +166,29 @@ TEST(ReplayTest, TheSameScriptTwiceGivesTheSameScreenshotHashes) {
     EXPECT_EQ(hashes[0]["home.png"], expected);
 }
 
+// A session recorded in the window (--record) replays headless from its file alone: the start line gives the seed,
+// the frame size and the first screen; two replays draw the same pictures, and the session's screens follow.
+TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
+    TemporaryFolder folder("replay-recorded");
+    std::vector<nlohmann::json> summaries;
+    for (std::string run : {"first", "second"}) {
+        Finished played = runProgram({"--no-video", "--data", folder.path(run + "-data"), "--script",
+                                      LOLLIPOP_SCRIPTS "/recorded-add-ingredients.txt", "--out", folder.path(run)},
+                                     userEnvironment(folder), folder.path(run + ".txt"));
+        ASSERT_EQ(played.status, 0) << played.output;
+        summaries.push_back(readSummary(folder.path(run + "/summary.json")));
+    }
+    const nlohmann::json& first = summaries[0];
+    EXPECT_EQ(first.value("seed", 0), 5);
+    EXPECT_EQ(first["frameSize"], nlohmann::json::array({640, 1136}));
+    std::vector<std::string> screens;
+    for (const auto& entry : first["screens"]) screens.push_back(entry.value("screen", std::string()));
+    EXPECT_EQ(screens, (std::vector<std::string>{"AddIngredients", "MixLayer"})) << first.dump(2);
+    ASSERT_EQ(first["screenshotHashes"].size(), 5u) << first.dump(2);
+    EXPECT_EQ(first["screenshotHashes"], summaries[1]["screenshotHashes"]);
+    EXPECT_NE(first["screenshotHashes"]["shot-1.png"], first["screenshotHashes"]["end.png"]);
+}
+
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
     TemporaryFolder folder("user-run");
