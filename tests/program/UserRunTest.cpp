@@ -189,6 +189,69 @@ TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
     EXPECT_NE(first["screenshotHashes"]["shot-1.png"], first["screenshotHashes"]["end.png"]);
 }
 
+// The window build recording a session under a virtual display, ended as a closed window ends it (SDL takes SIGTERM
+// for a request to quit). The recording replays headless to the window's own last picture: the same frame, drawn the
+// same but for rounding (the window's and the off-screen frame buffer blend a few pixels one step apart).
+std::string windowRun(const TemporaryFolder& folder, const std::string& name, double seconds,
+                      const std::string& arguments) {
+    const std::string output = folder.path(name + ".txt");
+    const std::string command = "env -u LOLLIPOP_HEADLESS SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1300x24' "
+                                "timeout --preserve-status -s TERM " + std::to_string(seconds) + " '" LOLLIPOP_PROGRAM
+                                "' " + arguments + " > '" + output + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status)) : std::string("killed")) + "\n" +
+           readAll(output);
+}
+
+TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsLastPicture) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed, so the window build cannot be started here";
+    TemporaryFolder folder("window-record");
+    const std::string session = folder.path("session.txt");
+    std::string ran = windowRun(folder, "window", 6, "--seed 4 --screen HomeLayer --data '" + folder.path("data") +
+                                                        "' --record '" + session + "' --out '" + folder.path("window") + "'");
+    ASSERT_EQ(ran.rfind("status 0\n", 0), 0u) << ran;
+    const std::string script = readAll(session);
+    EXPECT_NE(script.find("\nstart seed 4 frame 640x1136 screen HomeLayer\n"), std::string::npos) << script;
+    ASSERT_NE(script.find(" screenshot end\n"), std::string::npos) << script;
+    nlohmann::json window = readSummary(folder.path("window/summary.json"));
+    EXPECT_EQ(window["screenshotHashes"].size(), 1u) << window.dump(2);
+
+    Finished replay = runProgram({"--no-video", "--data", folder.path("replay-data"), "--script", session, "--out",
+                                  folder.path("replay")},
+                                 userEnvironment(folder), folder.path("replay.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    RefPtr<Image> shown = Image::createWithFile(folder.path("window/end.png"));
+    RefPtr<Image> replayed = Image::createWithFile(folder.path("replay/end.png"));
+    ASSERT_TRUE(shown && replayed);
+    ASSERT_EQ(shown->getWidth(), replayed->getWidth());
+    ASSERT_EQ(shown->getHeight(), replayed->getHeight());
+    int differing = 0, farApart = 0;
+    for (int y = 0; y < shown->getHeight(); ++y)
+        for (int x = 0; x < shown->getWidth(); ++x) {
+            Color4B a = shown->getPixel(x, y), b = replayed->getPixel(x, y);
+            int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            differing += apart > 0;
+            farApart += apart > 1;
+        }
+    EXPECT_EQ(farApart, 0) << differing << " pixels differ";
+    EXPECT_LT(differing, shown->getWidth() * shown->getHeight() / 1000) << "another frame than the window's last";
+}
+
+TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed, so the window build cannot be started here";
+    TemporaryFolder folder("window-record");
+    // A folder stands where the recording should go: renaming the finished file onto it fails.
+    std::filesystem::create_directories(folder.path("taken"));
+    std::string ran = windowRun(folder, "window", 4, "--seed 4 --screen HomeLayer --data '" + folder.path("data") +
+                                                        "' --record '" + folder.path("taken") + "'");
+    EXPECT_EQ(ran.rfind("status 1\n", 0), 0u) << ran;
+    EXPECT_NE(ran.find("--record: cannot write"), std::string::npos) << ran;
+    EXPECT_NE(ran.find("start seed 4 frame 640x1136 screen HomeLayer"), std::string::npos)
+        << "the recording is not lost: " << ran;
+}
+
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
     TemporaryFolder folder("user-run");
