@@ -44,7 +44,8 @@ WindowRecording::WindowRecording(const CommandLine& cl, GLView& view, std::uint6
         if (input.kind == ViewInput::Kind::Quit && !quitFrame_) quitFrame_ = frame_;
         recorder_.record(frame_, input, view_);
     });
-    if (cl.outputFolderGiven) FileUtils::createDirectories(std::filesystem::absolute(cl.outputFolder).string());
+    std::error_code ec;
+    if (cl.outputFolderGiven) FileUtils::createDirectories(std::filesystem::absolute(cl.outputFolder, ec).string());
     SDL_AddEventWatch(watchScreenshotKey, this);
     // A window of another size would draw other pictures than the replay does.
     if (auto* window = dynamic_cast<SdlView*>(&view)) SDL_SetWindowResizable(window->getWindow(), SDL_FALSE);
@@ -70,7 +71,8 @@ void WindowRecording::askPicture(long frame, const std::string& name) {
     recorder_.markScreenshot(frame, name);
     Renderer* renderer = Director::getInstance()->getRenderer();
     if (!commandLine_.outputFolderGiven || !renderer) return;
-    const std::string path = (std::filesystem::absolute(commandLine_.outputFolder) / (name + ".png")).string();
+    std::error_code ec;
+    const std::string path = (std::filesystem::absolute(commandLine_.outputFolder, ec) / (name + ".png")).string();
     renderer->requestFrameCapture([this, name, path](Image* picture) {
         if (picture && picture->saveToFile(path)) hashes_.push_back({name + ".png", crc32Text(path)});
         else picturesLost_.push_back(name + ".png");

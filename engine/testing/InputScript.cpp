@@ -5,7 +5,6 @@
 #include "engine/base/CheckedNumber.h"
 #include "engine/base/Printable.h"
 #include "engine/director/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -124,11 +123,13 @@ const std::map<std::string, KeyCode>& keyNames() {
     return all;
 }
 
-const std::map<std::string, int>& touchPhases() {
-    static const std::map<std::string, int> all{{"down", int(ViewInput::Kind::TouchBegan)},
-                                                {"move", int(ViewInput::Kind::TouchMoved)},
-                                                {"up", int(ViewInput::Kind::TouchEnded)},
-                                                {"cancel", int(ViewInput::Kind::TouchCancelled)}};
+// The phases of `at FRAME touch PHASE X Y [ID]`, each with the driver's call that queues it.
+const std::map<std::string, void (HeadlessDriver::*)(Vec2, int)>& touchPhases() {
+    static const std::map<std::string, void (HeadlessDriver::*)(Vec2, int)> all{
+        {"down", &HeadlessDriver::touchDown},
+        {"move", &HeadlessDriver::touchMove},
+        {"up", &HeadlessDriver::touchUp},
+        {"cancel", &HeadlessDriver::touchCancel}};
     return all;
 }
 
@@ -254,16 +255,10 @@ std::string runAt(HeadlessDriver& driver, const std::vector<std::string>& w,
         if (!screenshot || !screenshot(w[3])) return "could not write screenshot " + printable(w[3]);
         return "";
     }
-    ViewInput input{ViewInput::Kind::Quit};
     if (e == "touch") {
         Vec2 at{float(number(w[4])), float(number(w[5]))};
         int id = w.size() > 6 ? static_cast<int>(number(w[6])) : 0;
-        switch (static_cast<ViewInput::Kind>(touchPhases().at(w[3]))) {
-        case ViewInput::Kind::TouchBegan: driver.touchDown(at, id); break;
-        case ViewInput::Kind::TouchMoved: driver.touchMove(at, id); break;
-        case ViewInput::Kind::TouchEnded: driver.touchUp(at, id); break;
-        default: driver.touchCancel(at, id); break;
-        }
+        (driver.*touchPhases().at(w[3]))(at, id);
         return "";
     }
     if (e == "tilt") {
