@@ -167,7 +167,8 @@ TEST(ReplayTest, TheSameScriptTwiceGivesTheSameScreenshotHashes) {
 }
 
 // A session recorded in the window (--record) replays headless from its file alone: the start line gives the seed,
-// the frame size and the first screen; two replays draw the same pictures, and the session's screens follow.
+// the frame size and the first screen; two replays draw the same pictures, and the session's screens follow, at the
+// recorded size and at another.
 TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
     TemporaryFolder folder("replay-recorded");
     std::vector<nlohmann::json> summaries;
@@ -187,6 +188,17 @@ TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
     ASSERT_EQ(first["screenshotHashes"].size(), 5u) << first.dump(2);
     EXPECT_EQ(first["screenshotHashes"], summaries[1]["screenshotHashes"]);
     EXPECT_NE(first["screenshotHashes"]["shot-1.png"], first["screenshotHashes"]["end.png"]);
+
+    // A frame given on the command line wins over the recorded one: the same session, pictured smaller (touches are
+    // recorded in design units), plays the same screens at the same moments with the same sounds.
+    Finished small = runProgram({"--no-video", "--frame", "320x568", "--data", folder.path("small-data"), "--script",
+                                 LOLLIPOP_SCRIPTS "/recorded-add-ingredients.txt", "--out", folder.path("small")},
+                                userEnvironment(folder), folder.path("small.txt"));
+    ASSERT_EQ(small.status, 0) << small.output;
+    nlohmann::json smaller = readSummary(folder.path("small/summary.json"));
+    EXPECT_EQ(smaller["frameSize"], nlohmann::json::array({320, 568}));
+    EXPECT_EQ(smaller["screens"], first["screens"]);
+    EXPECT_EQ(smaller["effects"], first["effects"]);
 }
 
 // The window build recording a session under a virtual display, ended as a closed window ends it (SDL takes SIGTERM
