@@ -202,40 +202,41 @@ TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
 }
 
 // The window build recording a session under a virtual display, ended as a closed window ends it (SDL takes SIGTERM
-// for a request to quit). The recording replays headless to the window's own last picture: the same frame, drawn the
-// same but for rounding (the window's and the off-screen frame buffer blend a few pixels one step apart).
-std::string windowRun(const TemporaryFolder& folder, const std::string& name, double seconds,
-                      const std::string& arguments) {
+// for a request to quit) once the window shows and, when `screenshot` is given, once F12's picture of a frame is
+// written there (so frames are surely running, however busy the machine). The status and what it printed.
+std::string windowRun(const TemporaryFolder& folder, const std::string& name, const std::string& arguments,
+                      const std::string& screenshot = "") {
     const std::string output = folder.path(name + ".txt");
+    const std::string session =
+        "'" LOLLIPOP_PROGRAM "' " + arguments + " > '" + output + "' 2>&1 & pid=$!; "
+        "for i in $(seq 1 1200); do xdotool search --name lollipop > /dev/null 2>&1 && break; sleep 0.1; done; "
+        "sleep 1; " +
+        (screenshot.empty() ? std::string()
+                            : "xdotool mousemove 400 650 key F12; for i in $(seq 1 1200); do [ -e '" + screenshot +
+                                  "' ] && break; sleep 0.1; done; sleep 0.5; ") +
+        "kill -TERM $pid; wait $pid; echo $? > '" + folder.path(name + ".status") + "'";
+    const std::string sessionFile = folder.path(name + ".sh");
+    std::ofstream(sessionFile) << session << "\n";
     const std::string command = "env -u LOLLIPOP_HEADLESS SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1300x24' "
-                                "timeout --preserve-status -s TERM " + std::to_string(seconds) + " '" LOLLIPOP_PROGRAM
-                                "' " + arguments + " > '" + output + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status)) : std::string("killed")) + "\n" +
-           readAll(output);
+                                "sh '" + sessionFile + "'";
+    // The program's own status, as the session wrote it down (xvfb-run's may say something of its own).
+    std::system(command.c_str());
+    std::string status = readAll(folder.path(name + ".status"));
+    if (!status.empty() && status.back() == '\n') status.pop_back();
+    return "status " + (status.empty() ? std::string("unknown") : status) + "\n" + readAll(output);
 }
 
-TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsLastPicture) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed, so the window build cannot be started here";
-    TemporaryFolder folder("window-record");
-    const std::string session = folder.path("session.txt");
-    std::string ran = windowRun(folder, "window", 6, "--seed 4 --screen HomeLayer --data '" + folder.path("data") +
-                                                        "' --record '" + session + "' --out '" + folder.path("window") + "'");
-    ASSERT_EQ(ran.rfind("status 0\n", 0), 0u) << ran;
-    const std::string script = readAll(session);
-    EXPECT_NE(script.find("\nstart seed 4 frame 640x1136 screen HomeLayer\n"), std::string::npos) << script;
-    ASSERT_NE(script.find(" screenshot end\n"), std::string::npos) << script;
-    nlohmann::json window = readSummary(folder.path("window/summary.json"));
-    EXPECT_EQ(window["screenshotHashes"].size(), 1u) << window.dump(2);
+bool windowToolsInstalled() {
+    return std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") == 0;
+}
 
-    Finished replay = runProgram({"--no-video", "--data", folder.path("replay-data"), "--script", session, "--out",
-                                  folder.path("replay")},
-                                 userEnvironment(folder), folder.path("replay.txt"));
-    ASSERT_EQ(replay.status, 0) << replay.output;
-    RefPtr<Image> shown = Image::createWithFile(folder.path("window/end.png"));
-    RefPtr<Image> replayed = Image::createWithFile(folder.path("replay/end.png"));
-    ASSERT_TRUE(shown && replayed);
+// The pixels of two pictures of one frame, the window's and the replay's: none apart by more than one step (the
+// window's and the off-screen frame buffer blend a few pixels one step apart), and few apart at all (another frame
+// differs in thousands).
+void expectTheSameFrame(const std::string& windowPicture, const std::string& replayPicture) {
+    RefPtr<Image> shown = Image::createWithFile(windowPicture);
+    RefPtr<Image> replayed = Image::createWithFile(replayPicture);
+    ASSERT_TRUE(shown && replayed) << windowPicture << " " << replayPicture;
     ASSERT_EQ(shown->getWidth(), replayed->getWidth());
     ASSERT_EQ(shown->getHeight(), replayed->getHeight());
     int differing = 0, farApart = 0;
@@ -246,18 +247,43 @@ TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsLastPicture) 
             differing += apart > 0;
             farApart += apart > 1;
         }
-    EXPECT_EQ(farApart, 0) << differing << " pixels differ";
-    EXPECT_LT(differing, shown->getWidth() * shown->getHeight() / 1000) << "another frame than the window's last";
+    EXPECT_EQ(farApart, 0) << differing << " pixels differ in " << replayPicture;
+    EXPECT_LT(differing, shown->getWidth() * shown->getHeight() / 1000) << "another frame than the window's: "
+                                                                         << replayPicture;
+}
+
+TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsPictures) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "xvfb-run or xdotool is missing: the window build cannot be driven here";
+    TemporaryFolder folder("window-record");
+    const std::string session = folder.path("session.txt");
+    std::string ran = windowRun(folder, "window",
+                                "--seed 4 --screen HomeLayer --data '" + folder.path("data") + "' --record '" + session +
+                                    "' --out '" + folder.path("window") + "'",
+                                folder.path("window/shot-1.png"));
+    ASSERT_EQ(ran.rfind("status 0\n", 0), 0u) << ran;
+    const std::string script = readAll(session);
+    EXPECT_NE(script.find("\nstart seed 4 frame 640x1136 screen HomeLayer\n"), std::string::npos) << script;
+    ASSERT_NE(script.find(" screenshot shot-1\n"), std::string::npos) << script;
+    ASSERT_NE(script.find(" screenshot end\n"), std::string::npos) << script;
+    nlohmann::json window = readSummary(folder.path("window/summary.json"));
+    EXPECT_EQ(window["screenshotHashes"].size(), 2u) << window.dump(2);
+
+    Finished replay = runProgram({"--no-video", "--data", folder.path("replay-data"), "--script", session, "--out",
+                                  folder.path("replay")},
+                                 userEnvironment(folder), folder.path("replay.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    for (const char* picture : {"shot-1.png", "end.png"})
+        expectTheSameFrame(folder.path(std::string("window/") + picture), folder.path(std::string("replay/") + picture));
 }
 
 TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed, so the window build cannot be started here";
+    if (!windowToolsInstalled()) GTEST_SKIP() << "xvfb-run or xdotool is missing: the window build cannot be driven here";
     TemporaryFolder folder("window-record");
     // A folder stands where the recording should go: renaming the finished file onto it fails.
     std::filesystem::create_directories(folder.path("taken"));
-    std::string ran = windowRun(folder, "window", 4, "--seed 4 --screen HomeLayer --data '" + folder.path("data") +
-                                                        "' --record '" + folder.path("taken") + "'");
+    std::string ran = windowRun(folder, "window",
+                                "--seed 4 --screen HomeLayer --data '" + folder.path("data") + "' --record '" +
+                                    folder.path("taken") + "'");
     EXPECT_EQ(ran.rfind("status 1\n", 0), 0u) << ran;
     EXPECT_NE(ran.find("--record: cannot write"), std::string::npos) << ran;
     EXPECT_NE(ran.find("start seed 4 frame 640x1136 screen HomeLayer"), std::string::npos)
