@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev
   libpng-dev libjpeg-dev libfreetype-dev libpugixml-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openjdk-17-jdk-headless ffmpeg
+  xvfb xauth xdotool openjdk-17-jdk-headless ffmpeg
   desktop-file-utils appstream dpkg-dev file
 )
 

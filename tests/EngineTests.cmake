@@ -33,10 +33,7 @@ endfunction()
 
 engine_tests(base SOURCES CheckedNumberTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
-# The window tests each start a virtual display with `xvfb-run -a`, which can hand two servers started at once the
-# same display number: they take turns.
-engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp
-  GL_PROPERTIES RESOURCE_LOCK virtual-display)
+engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
@@ -52,6 +49,6 @@ engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp Transiti
   GL_SOURCES FrameTimingGlTest.cpp)
 engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
-engine_tests(testing SOURCES HeadlessDriverTest.cpp InputScriptTest.cpp)
+engine_tests(testing SOURCES HeadlessDriverTest.cpp InputRecorderTest.cpp InputScriptTest.cpp)
 # The window's GL ES context both ways SDL makes it on X11 (GLX, EGL).
 target_sources(platform_gl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform/WindowContextTest.cpp)

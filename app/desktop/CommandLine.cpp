@@ -69,7 +69,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (arg == "--data") { if (!value(cl.dataFolder)) return std::nullopt; }
         else if (arg == "--pictures") { if (!value(cl.picturesFolder)) return std::nullopt; }
         else if (arg == "--resources") { if (!value(cl.resourceFolder)) return std::nullopt; }
-        else if (arg == "--out") { if (!value(cl.outputFolder)) return std::nullopt; }
+        else if (arg == "--out") { if (!value(cl.outputFolder)) return std::nullopt; cl.outputFolderGiven = true; }
+        else if (arg == "--record") { if (!value(cl.recordFile)) return std::nullopt; }
         else if (arg == "--screen") { if (!value(cl.startScreen)) return std::nullopt; }
         else if (arg == "--flavor") { if (!value(cl.flavor)) return std::nullopt; }
         else if (arg == "--script") { if (!value(cl.scriptFile)) return std::nullopt; cl.forceHeadless = true; }
@@ -93,6 +94,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
+    if (!cl.recordFile.empty() && cl.forceHeadless) {
+        error = "--record records a window session; it does not go with --headless, --script, --screenshot or --soak";
+        return std::nullopt;
+    }
     if (!cl.flavor.empty() && cl.startScreen.empty()) {
         error = "--flavor goes with --screen";
         return std::nullopt;
@@ -114,8 +119,25 @@ std::string CommandLine::usage(const std::string& program) {
            "  --screen NAME      start on that screen (e.g. AddIngredients) instead of the loading screen\n"
            "  --flavor F         with --screen: the lollipop's flavour (strawberry, banana, ...)\n"
            "  --screenshot FILE  write a picture of the last frame\n"
+           "  --record FILE      window: write the player's input into FILE as a script that replays the session;\n"
+           "                     F12 marks a screenshot, --out DIR keeps the window's pictures of them\n"
            "  --seconds S        headless: play S seconds (up to 86400) instead of the built-in tour\n"
            "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds (up to 86400)\n"
            "  --no-video         headless: do not write the video\n"
            "  --help             this text\n";
+}
+
+void CommandLine::takeScriptStart(const engine::InputScript::Start& start) {
+    if (start.seed && !seedGiven) {
+        seed = *start.seed;
+        seedGiven = true;
+    }
+    if (start.frameSize && !frameSizeGiven) {
+        frameSize = *start.frameSize;
+        frameSizeGiven = true;
+    }
+    if (!start.screen.empty() && startScreen.empty()) {
+        startScreen = start.screen;
+        flavor = start.flavor;
+    }
 }

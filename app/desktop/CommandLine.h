@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/Math.h"
+#include "engine/testing/InputScript.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +15,8 @@ struct CommandLine {
     std::string picturesFolder;   // the public picture folder; default: the XDG pictures folder
     std::string resourceFolder;   // the packaged resources; default: beside the program (ResourceFolder.h)
     std::string outputFolder = "lollipop-run";
+    bool outputFolderGiven = false;
+    std::string recordFile;       // a window run writes the player's input here, as a script that replays it
     std::string scriptFile;
     std::string screenshotFile;   // a picture of the last frame, headless
     std::string startScreen;      // start on this registered screen instead of the loading screen
@@ -28,4 +31,7 @@ struct CommandLine {
     // Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
     static std::string usage(const std::string& program);
+    // A script's start line (a recorded session's seed, frame size and first screen) fills in what the command line
+    // left out; what it gave wins.
+    void takeScriptStart(const engine::InputScript::Start& start);
 };

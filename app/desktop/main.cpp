@@ -13,10 +13,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/ViewFactory.h"
+#include "engine/testing/InputScript.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 int main(int argc, char** argv) {
     std::string error;
@@ -28,6 +30,12 @@ int main(int argc, char** argv) {
     if (cl->help) {
         std::fputs(CommandLine::usage(argv[0]).c_str(), stdout);
         return 0;
+    }
+
+    // A recorded session says how it started; a script that cannot be read is refused by the run itself.
+    if (!cl->scriptFile.empty()) {
+        std::string ignored;
+        if (auto script = engine::InputScript::load(cl->scriptFile, ignored)) cl->takeScriptStart(script->start());
     }
 
     engine::FileUtils& files = engine::FileUtils::getInstance();
@@ -43,6 +51,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s does not hold the game's resources (no %s)\n", resourceOption.c_str(),
                      engine::printable(resources).c_str(), missing.c_str());
         return 2;
+    }
+    if (!cl->recordFile.empty()) {
+        std::error_code ec;
+        auto folder = std::filesystem::absolute(cl->recordFile, ec).parent_path();
+        if (!engine::FileUtils::directoryExistsAt(folder.string())) {
+            std::fprintf(stderr, "--record: the folder %s does not exist\n", engine::printable(folder.string()).c_str());
+            return 2;
+        }
     }
     files.setResourceRoot(resources);
     if (!cl->dataFolder.empty()) files.setWritablePath(cl->dataFolder);
@@ -70,6 +86,10 @@ int main(int argc, char** argv) {
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
     if (window) return runWindow(*cl, window);
+    if (!cl->recordFile.empty()) {
+        std::fprintf(stderr, "--record: no window could be opened (see the log); only a window session is recorded\n");
+        return 2;
+    }
     // Headless runs report through their summary; keep the console to warnings.
     engine::log::setMinimumLevel(engine::LogLevel::Warning);
     return runHeadless(*cl);

@@ -210,6 +210,7 @@ void Director::mainLoop(float dt) {
         for (const ViewInput& input : view_->pollInput()) {
             if (!animating_ && input.kind != ViewInput::Kind::EnterForeground && input.kind != ViewInput::Kind::Quit)
                 continue;
+            if (inputObserver_) inputObserver_(input);
             handleViewInput(input);
         }
     if (!animating_ || purgeRequested_) {

@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,9 @@ public:
 
     // Turns one piece of view input into events (touches, keys, acceleration) or lifecycle calls.
     void handleViewInput(const struct ViewInput& input);
+    // Called with every piece of view input the frame loop hands on, before it is handled, whatever its source (a
+    // recording of a session writes it down).
+    void setInputObserver(std::function<void(const struct ViewInput&)> observer) { inputObserver_ = std::move(observer); }
 
 private:
     Director();
@@ -102,6 +106,7 @@ private:
     RefPtr<GLView> view_;
     std::shared_ptr<Clock> clock_;
 
+    std::function<void(const struct ViewInput&)> inputObserver_;
     std::unordered_map<int, RefPtr<Touch>> touches_;
     std::vector<RefPtr<Scene>> sceneStack_;
     RefPtr<Scene> runningScene_;

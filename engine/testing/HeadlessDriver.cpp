@@ -12,6 +12,7 @@
 #include "engine/testing/Screenshot.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cxxabi.h>
 #include <memory>
@@ -44,6 +45,8 @@ void HeadlessDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) {
         clock_->advance(kStep);
         Director::getInstance()->mainLoop(static_cast<float>(kStep));
+        ++framesRun_;
+        deepestSceneStack_ = std::max(deepestSceneStack_, Director::getInstance()->getSceneCount());
         if (frameObserver_) frameObserver_();
     }
 }
@@ -62,7 +65,20 @@ Vec2 HeadlessDriver::designToFrame(Vec2 p) const {
     Rect viewport = view_->getViewportRect();
     float x = p.x * view_->getScaleX() + viewport.origin.x;
     float yUp = p.y * view_->getScaleY() + viewport.origin.y;
-    return {x, view_->getFrameSize().height - yUp};
+    Vec2 frame{x, view_->getFrameSize().height - yUp};
+    // The view maps the frame point back to design units with rounding of its own: the nearest frame point that
+    // arrives exactly at `p` is taken where there is one, so a recorded touch replays at the very point it was made.
+    auto settle = [](float& coordinate, float want, bool grows, auto designOf) {
+        const float first = coordinate;
+        for (int i = 0; i < 8 && designOf(coordinate) != want; ++i) {
+            bool up = (designOf(coordinate) < want) == grows;
+            coordinate = std::nextafter(coordinate, up ? INFINITY : -INFINITY);
+        }
+        if (designOf(coordinate) != want) coordinate = first;
+    };
+    settle(frame.x, p.x, true, [&](float fx) { return view_->frameToDesign({fx, frame.y}).x; });
+    settle(frame.y, p.y, false, [&](float fy) { return view_->frameToDesign({frame.x, fy}).y; }); // frame y runs down
+    return frame;
 }
 
 void HeadlessDriver::queueTouch(int kind, Vec2 point, int id) {
@@ -118,6 +134,12 @@ void HeadlessDriver::backKey() {
     release.key = KeyCode::Back;
     view_->queueInput(press);
     view_->queueInput(release);
+}
+
+void HeadlessDriver::key(KeyCode key, bool pressed) {
+    ViewInput input{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};
+    input.key = key;
+    view_->queueInput(input);
 }
 
 void HeadlessDriver::tilt(const Acceleration& reading) {

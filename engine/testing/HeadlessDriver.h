@@ -44,6 +44,10 @@ public:
     double now() const { return clock_->now(); }
 
     void step(int frames = 1);
+    // Frames step() has run since the driver started (the frame loop runs them in the background too).
+    long framesRun() const { return framesRun_; }
+    // The most scenes the stack held after any frame so far.
+    std::size_t deepestSceneStack() const { return deepestSceneStack_; }
     // Runs whole frames until `seconds` more have passed (rounded to the nearest frame). A negative, NaN or endless
     // time runs nothing and logs an error.
     void advance(double seconds);
@@ -59,6 +63,7 @@ public:
     // error line for a time advance() refuses).
     void drag(const std::vector<Vec2>& path, double seconds);
     void backKey(); // pressed and released
+    void key(KeyCode key, bool pressed);
     void tilt(const Acceleration& reading);
     void enterBackground();
     void enterForeground();
@@ -91,6 +96,8 @@ private:
     std::shared_ptr<VirtualClock> clock_;
     std::function<void()> frameObserver_;
     GLView* view_ = nullptr;
+    long framesRun_ = 0;
+    std::size_t deepestSceneStack_ = 0;
 };
 
 } // namespace engine

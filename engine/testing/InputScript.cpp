@@ -4,6 +4,7 @@
 #include "engine/audio/RecordingBackend.h"
 #include "engine/base/CheckedNumber.h"
 #include "engine/base/Printable.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -26,6 +27,13 @@ constexpr double kMaxTilt = 16;
 const NumberRange kSeconds{0, kMaxCommandSeconds};
 const NumberRange kCoordinate{-kMaxCoordinate, kMaxCoordinate};
 const NumberRange kTilt{-kMaxTilt, kMaxTilt};
+// Frame numbers of `at`: the first frame after launch is 1; a simulated day at 60 frames a second at most.
+const NumberRange kFrame{1, 86400 * 60, false, true};
+// Touch ids as platforms number their fingers.
+const NumberRange kTouchId{-2147483648.0, 2147483647.0, false, true};
+const NumberRange kSceneCount{0, 100, false, true};
+// A frame a phone or tablet could have, in pixels (as --frame takes it).
+const NumberRange kFrameSide{64, 8192, false, true};
 
 // One numeric argument of a command: its name in messages and the values it allows.
 struct NumberSlot {
@@ -55,6 +63,9 @@ const std::vector<Form>& forms() {
         {"hold", 3, {{1, "X", &kCoordinate}, {2, "Y", &kCoordinate}, {3, "SECONDS", &kSeconds}}},
         {"hold", 2, {{2, "SECONDS", &kSeconds}}},
         {"tilt", 3, {{1, "X", &kTilt}, {2, "Y", &kTilt}, {3, "Z", &kTilt}}},
+        // The frame-exact forms inside `at FRAME ...` (their words counted from the event's name).
+        {"touch", 3, {{2, "X", &kCoordinate}, {3, "Y", &kCoordinate}}},
+        {"touch", 4, {{2, "X", &kCoordinate}, {3, "Y", &kCoordinate}, {4, "ID", &kTouchId}}},
     };
     return all;
 }
@@ -66,6 +77,7 @@ const std::map<std::string, std::string>& usages() {
         {"drag", "drag takes X1 Y1 X2 Y2 SECONDS, NODE X Y SECONDS or NODE NODE SECONDS"},
         {"hold", "hold takes X Y SECONDS or NODE SECONDS"},
         {"tilt", "tilt takes X Y Z"},
+        {"touch", "touch takes down, move, up or cancel, then X Y and an optional ID"},
     };
     return all;
 }
@@ -103,24 +115,105 @@ std::string checkForm(const std::vector<std::string>& w) {
     return usages().at(c);
 }
 
+const std::map<std::string, KeyCode>& keyNames() {
+    static const std::map<std::string, KeyCode> all{{"back", KeyCode::Back},   {"menu", KeyCode::Menu},
+                                                    {"left", KeyCode::Left},   {"right", KeyCode::Right},
+                                                    {"up", KeyCode::Up},       {"down", KeyCode::Down},
+                                                    {"enter", KeyCode::Enter}, {"space", KeyCode::Space}};
+    return all;
+}
+
+// The phases of `at FRAME touch PHASE X Y [ID]`, each with the driver's call that queues it.
+const std::map<std::string, void (HeadlessDriver::*)(Vec2, int)>& touchPhases() {
+    static const std::map<std::string, void (HeadlessDriver::*)(Vec2, int)> all{
+        {"down", &HeadlessDriver::touchDown},
+        {"move", &HeadlessDriver::touchMove},
+        {"up", &HeadlessDriver::touchUp},
+        {"cancel", &HeadlessDriver::touchCancel}};
+    return all;
+}
+
+std::string checkScreenshotName(const std::string& name) {
+    return staysInside(name) ? ""
+                             : "screenshot: NAME must be a relative path inside the output folder, not \"" +
+                                   printable(name) + "\"";
+}
+
+// `at FRAME EVENT`: one piece of input queued for that frame, or a screenshot of it once drawn.
+std::string checkAt(const std::vector<std::string>& w) {
+    const std::string usage = "at takes FRAME and touch, tilt, key, background, foreground or screenshot";
+    if (w.size() < 3) return usage;
+    std::string problem;
+    if (!parseNumberText(w[1])) return usage;
+    if (!readNumber(w[1], kFrame, problem)) return "at: FRAME " + problem;
+    std::vector<std::string> event(w.begin() + 2, w.end());
+    const std::string& e = event[0];
+    std::size_t n = event.size() - 1;
+    if (e == "touch") {
+        if (n < 1 || !touchPhases().count(event[1])) return usages().at("touch");
+        return checkForm(event);
+    }
+    if (e == "tilt") return checkForm(event);
+    if (e == "key")
+        return n == 2 && keyNames().count(event[1]) && (event[2] == "down" || event[2] == "up")
+                   ? ""
+                   : "key takes back, menu, left, right, up, down, enter or space, then down or up";
+    if (e == "background" || e == "foreground") return n == 0 ? "" : e + " takes no argument";
+    if (e == "screenshot") return n == 1 ? checkScreenshotName(event[1]) : "screenshot takes a NAME";
+    return usage;
+}
+
+// `start seed N frame WxH screen NAME flavor F`, each pair optional.
+std::string checkStart(const std::vector<std::string>& w) {
+    const std::string usage = "start takes pairs of seed N, frame WxH, screen NAME and flavor F";
+    if (w.size() % 2 == 0) return usage;
+    std::map<std::string, int> seen;
+    for (std::size_t i = 1; i < w.size(); i += 2) {
+        const std::string& key = w[i];
+        const std::string& value = w[i + 1];
+        if (key != "seed" && key != "frame" && key != "screen" && key != "flavor") return usage;
+        if (seen[key]++) return "start: " + key + " is given twice";
+        std::string problem;
+        if (key == "seed" && !readUnsigned(value, problem)) return "start: seed N " + problem;
+        if (key == "frame") {
+            auto x = value.find('x');
+            if (x == std::string::npos) return "start: frame takes WIDTHxHEIGHT, e.g. 1080x1920";
+            if (!readNumber(std::string_view(value).substr(0, x), kFrameSide, problem))
+                return "start: frame WIDTH " + problem;
+            if (!readNumber(std::string_view(value).substr(x + 1), kFrameSide, problem))
+                return "start: frame HEIGHT " + problem;
+        }
+    }
+    return "";
+}
+
 // Which argument counts and values each command accepts; checked at parse time so a bad script fails before it runs.
 std::string checkSyntax(const std::vector<std::string>& w) {
     const std::string& c = w[0];
     std::size_t n = w.size() - 1;
+    if (c == "touch") return "unknown command 'touch' (touches at a frame are written at FRAME touch ...)";
     if (usages().count(c)) return checkForm(w);
+    if (c == "at") return checkAt(w);
+    if (c == "start") return checkStart(w);
     if (c == "back" || c == "background" || c == "foreground") return n == 0 ? "" : c + " takes no argument";
     if (c == "screenshot") {
         if (n != 1) return "screenshot takes a NAME";
-        return staysInside(w[1]) ? ""
-                                 : "screenshot: NAME must be a relative path inside the output folder, not \"" +
-                                       printable(w[1]) + "\"";
+        return checkScreenshotName(w[1]);
+    }
+    if (c == "expect" && n >= 1 && w[1] == "stack-depth") {
+        const std::string usage = "expect stack-depth takes N or at most N";
+        bool atMost = n == 4 && w[2] == "at" && w[3] == "most";
+        if (n != 2 && !atMost) return usage;
+        if (!parseNumberText(w.back())) return usage;
+        std::string problem;
+        return readNumber(w.back(), kSceneCount, problem) ? "" : "expect stack-depth: N " + problem;
     }
     if (c == "expect") {
         static const std::map<std::string, bool> kinds{{"screen", true}, {"visible", true}, {"hidden", true},
                                                        {"exists", true}, {"sound", true}, {"file", true}};
         return n == 2 && kinds.count(w[1]) ? ""
                                            : "expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, "
-                                             "sound NAME or file NAME";
+                                             "sound NAME, file NAME or stack-depth N";
     }
     return "unknown command '" + printable(c) + "'";
 }
@@ -148,6 +241,36 @@ bool splitWords(const std::string& line, std::vector<std::string>& words) {
     return true;
 }
 
+// `at FRAME EVENT`: runs the frames before FRAME and queues the event for it, or runs FRAME and takes its picture.
+// Empty on success, else what went wrong.
+std::string runAt(HeadlessDriver& driver, const std::vector<std::string>& w,
+                  const std::function<bool(const std::string&)>& screenshot) {
+    const long frame = static_cast<long>(number(w[1]));
+    const std::string& e = w[2];
+    const long before = e == "screenshot" ? frame : frame - 1; // frames that run before the event
+    if (driver.framesRun() > before)
+        return "frame " + w[1] + " has run already (the game is at frame " + std::to_string(driver.framesRun()) + ")";
+    driver.step(static_cast<int>(before - driver.framesRun()));
+    if (e == "screenshot") {
+        if (!screenshot || !screenshot(w[3])) return "could not write screenshot " + printable(w[3]);
+        return "";
+    }
+    if (e == "touch") {
+        Vec2 at{float(number(w[4])), float(number(w[5]))};
+        int id = w.size() > 6 ? static_cast<int>(number(w[6])) : 0;
+        (driver.*touchPhases().at(w[3]))(at, id);
+        return "";
+    }
+    if (e == "tilt") {
+        driver.tilt({number(w[3]), number(w[4]), number(w[5]), 0});
+        return "";
+    }
+    if (e == "background") driver.enterBackground();
+    else if (e == "foreground") driver.enterForeground();
+    else driver.key(keyNames().at(w[3]), w[4] == "down");
+    return "";
+}
+
 } // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
@@ -164,13 +287,33 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             return std::nullopt;
         }
         if (command.words.empty()) continue;
-        if (std::string problem = checkSyntax(command.words); !problem.empty()) {
+        std::string problem = checkSyntax(command.words);
+        if (problem.empty() && command.words[0] == "start" && !script.commands_.empty())
+            problem = "start comes before every other command";
+        if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return std::nullopt;
         }
         script.commands_.push_back(std::move(command));
     }
     return script;
+}
+
+InputScript::Start InputScript::start() const {
+    Start start;
+    if (commands_.empty() || commands_.front().words[0] != "start") return start;
+    const auto& w = commands_.front().words;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        std::string problem;
+        if (w[i] == "seed") start.seed = readUnsigned(w[i + 1], problem);
+        if (w[i] == "frame") {
+            auto x = w[i + 1].find('x');
+            start.frameSize = Size{float(number(w[i + 1].substr(0, x))), float(number(w[i + 1].substr(x + 1)))};
+        }
+        if (w[i] == "screen") start.screen = w[i + 1];
+        if (w[i] == "flavor") start.flavor = w[i + 1];
+    }
+    return start;
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
@@ -196,7 +339,11 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
         for (const auto& word : w) joined += (joined.empty() ? "" : " ") + word;
         result.log.push_back(printable(joined));
         const std::string& cmd = w[0];
-        if (cmd == "wait") {
+        if (cmd == "start") {
+            // Read by the program before the game starts (seed, frame, first screen).
+        } else if (cmd == "at") {
+            if (std::string problem = runAt(driver, w, screenshot); !problem.empty()) { fail(c, problem); break; }
+        } else if (cmd == "wait") {
             driver.advance(number(w[1]));
         } else if (cmd == "tap") {
             if (w.size() == 3) {
@@ -246,7 +393,12 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
         } else if (cmd == "expect") {
             const std::string& what = w[1];
             const std::string& name = w[2];
-            if (what == "screen") {
+            if (what == "stack-depth") {
+                std::size_t limit = static_cast<std::size_t>(number(w.back()));
+                std::size_t now = driver.director().getSceneCount();
+                if (w.size() == 3 && now != limit) { fail(c, "expected " + w.back() + " scenes on the stack but " + std::to_string(now) + " are there"); break; }
+                if (w.size() == 5 && driver.deepestSceneStack() > limit) { fail(c, "expected the scene stack never deeper than " + w.back() + " but it held " + std::to_string(driver.deepestSceneStack()) + " scenes"); break; }
+            } else if (what == "screen") {
                 std::string running = driver.runningScreenName();
                 if (running != name) { fail(c, "expected screen " + printable(name) + " but " + (running.empty() ? "no screen" : running) + " is running"); break; }
             } else if (what == "sound") {

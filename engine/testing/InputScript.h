@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/base/Math.h"
+
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +23,12 @@ class HeadlessDriver;
 //   expect screen CLASS | expect visible NODE | expect hidden NODE | expect exists NODE
 //   expect sound NAME                                      (played since the previous sound check)
 //   expect file NAME                                       (exists in the writable folder)
+//   expect stack-depth N | expect stack-depth at most N    (scenes on the stack now | the most it held so far)
+//   at FRAME touch down|move|up|cancel X Y [ID]            (frame-exact input, queued for that frame: the first frame
+//   at FRAME tilt X Y Z | at FRAME key KEY down|up          after launch is 1; KEY back, menu, left, right, up, down,
+//   at FRAME background | at FRAME foreground               enter or space)
+//   at FRAME screenshot NAME                               (the picture of that frame, once drawn)
+//   start seed N frame WxH screen NAME flavor F            (first line only, pairs optional: how the run starts)
 // Coordinates are design units, origin lower left, from -10000 to 10000; SECONDS from 0 to 600; tilt readings from -16
 // to 16 g. A screenshot NAME is a relative path that stays inside the output folder (no "..").
 class InputScript {
@@ -45,6 +54,15 @@ public:
     Result run(HeadlessDriver& driver, const std::function<bool(const std::string& name)>& screenshot) const;
 
     const std::vector<Command>& commands() const { return commands_; }
+
+    // What the `start` line asks for (nothing given: no start line, or a pair left out).
+    struct Start {
+        std::optional<std::uint64_t> seed;
+        std::optional<Size> frameSize;
+        std::string screen;
+        std::string flavor;
+    };
+    Start start() const;
 
 private:
     std::vector<Command> commands_;

@@ -1,6 +1,6 @@
 // The window's GL ES context on X11, both ways SDL can make it: through GLX (the default where the server offers GL
 // ES there, as Mesa's does; frames then reach the server in shared memory) and through EGL (the fallback). Each runs
-// this binary again under xvfb-run with the disabled child test enabled, which draws a frame and saves it.
+// this binary again under a virtual display of its own with the disabled child test enabled, which draws a frame and saves it.
 #include "RenderTestSupport.h"
 
 #include "engine/platform/SdlView.h"
@@ -34,8 +34,8 @@ void PrintTo(const ContextCase& c, std::ostream* out) { *out << c.name; }
 class WindowContext : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(WindowContext, DrawsTheFrameThroughTheContextSdlMade) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed, so the window cannot be opened here";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed, so the window cannot be opened here";
     const ContextCase& c = GetParam();
     TemporaryFolder folder;
     const std::string screenshot = folder.path("frame.png");
@@ -44,7 +44,7 @@ TEST_P(WindowContext, DrawsTheFrameThroughTheContextSdlMade) {
     const std::string command =
         "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS " +
         std::string(c.environment) + " LOLLIPOP_EXPECT_EGL=" + (c.egl ? "1" : "0") + " LOLLIPOP_WINDOW_SCREENSHOT='" +
-        screenshot + "' xvfb-run -a -s '-screen 0 1024x1024x24' '" + self +
+        screenshot + "' '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 1024x1024x24 '" + self +
         "' --gtest_also_run_disabled_tests --gtest_filter='WindowContextChild.*' > '" + output + "' 2>&1";
     int status = std::system(command.c_str());
     std::ifstream log(output);

@@ -1,5 +1,5 @@
 // The window build: an SDL2 window with a GL ES context under a virtual X display. The check runs this test binary
-// again under xvfb-run (so the test process itself needs no display) with the disabled WindowChild tests enabled.
+// again under a virtual display of its own (so the test process itself needs no display) with the disabled WindowChild tests enabled.
 #include "RenderTestSupport.h"
 #include "X11Resize.h"
 
@@ -29,8 +29,8 @@ constexpr Color4B kSpriteColour{255, 128, 0, 255};
 constexpr int kWidth = 240, kHeight = 360;
 
 TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed, so the window build cannot be started here";
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed, so the window build cannot be started here";
     TemporaryFolder folder;
     const std::string screenshot = folder.path("window.png");
     const std::string output = folder.path("child.log");
@@ -38,7 +38,7 @@ TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
     // Leak checking is off in the child only: under sanitizers the X11/EGL stack's one-off allocations would fail it.
     const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                                 "env -u LOLLIPOP_HEADLESS LOLLIPOP_WINDOW_SCREENSHOT='" + screenshot +
-                                "' xvfb-run -a -s '-screen 0 1024x1024x24' '" + self +
+                                "' '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 1024x1024x24 '" + self +
                                 "' --gtest_also_run_disabled_tests --gtest_filter='WindowChild.*' > '" + output +
                                 "' 2>&1";
     int status = std::system(command.c_str());

@@ -219,6 +219,130 @@ TEST(ReplayTest, TheSameScriptTwiceGivesTheSameScreenshotHashes) {
     EXPECT_EQ(hashes[0]["home.png"], expected);
 }
 
+// A session recorded in the window (--record) replays headless from its file alone: the start line gives the seed,
+// the frame size and the first screen; two replays draw the same pictures, and the session's screens follow, at the
+// recorded size and at another.
+TEST(ReplayTest, ARecordedWindowSessionReplaysTheSameTwice) {
+    TemporaryFolder folder("replay-recorded");
+    std::vector<nlohmann::json> summaries;
+    for (std::string run : {"first", "second"}) {
+        Finished played = runProgram({"--no-video", "--data", folder.path(run + "-data"), "--script",
+                                      LOLLIPOP_SCRIPTS "/recorded-add-ingredients.txt", "--out", folder.path(run)},
+                                     userEnvironment(folder), folder.path(run + ".txt"));
+        ASSERT_EQ(played.status, 0) << played.output;
+        summaries.push_back(readSummary(folder.path(run + "/summary.json")));
+    }
+    const nlohmann::json& first = summaries[0];
+    EXPECT_EQ(first.value("seed", 0), 5);
+    EXPECT_EQ(first["frameSize"], nlohmann::json::array({640, 1136}));
+    std::vector<std::string> screens;
+    for (const auto& entry : first["screens"]) screens.push_back(entry.value("screen", std::string()));
+    EXPECT_EQ(screens, (std::vector<std::string>{"AddIngredients", "MixLayer"})) << first.dump(2);
+    ASSERT_EQ(first["screenshotHashes"].size(), 5u) << first.dump(2);
+    EXPECT_EQ(first["screenshotHashes"], summaries[1]["screenshotHashes"]);
+    EXPECT_NE(first["screenshotHashes"]["shot-1.png"], first["screenshotHashes"]["end.png"]);
+
+    // A frame given on the command line wins over the recorded one: the same session, pictured smaller (touches are
+    // recorded in design units), plays the same screens at the same moments with the same sounds.
+    Finished small = runProgram({"--no-video", "--frame", "320x568", "--data", folder.path("small-data"), "--script",
+                                 LOLLIPOP_SCRIPTS "/recorded-add-ingredients.txt", "--out", folder.path("small")},
+                                userEnvironment(folder), folder.path("small.txt"));
+    ASSERT_EQ(small.status, 0) << small.output;
+    nlohmann::json smaller = readSummary(folder.path("small/summary.json"));
+    EXPECT_EQ(smaller["frameSize"], nlohmann::json::array({320, 568}));
+    EXPECT_EQ(smaller["screens"], first["screens"]);
+    EXPECT_EQ(smaller["effects"], first["effects"]);
+}
+
+// The window build recording a session under a virtual display, ended as a closed window ends it (SDL takes SIGTERM
+// for a request to quit) once the window shows and, when `screenshot` is given, once F12's picture of a frame is
+// written there (so frames are surely running, however busy the machine). The status and what it printed.
+std::string windowRun(const TemporaryFolder& folder, const std::string& name, const std::string& arguments,
+                      const std::string& screenshot = "") {
+    const std::string output = folder.path(name + ".txt");
+    const std::string session =
+        "'" LOLLIPOP_PROGRAM "' " + arguments + " > '" + output + "' 2>&1 & pid=$!; "
+        "for i in $(seq 1 1200); do xdotool search --name lollipop > /dev/null 2>&1 && break; sleep 0.1; done; "
+        "sleep 1; " +
+        (screenshot.empty() ? std::string()
+                            : "xdotool mousemove 400 650 key F12; for i in $(seq 1 1200); do [ -e '" + screenshot +
+                                  "' ] && break; sleep 0.1; done; sleep 0.5; ") +
+        "kill -TERM $pid; wait $pid; echo $? > '" + folder.path(name + ".status") + "'";
+    const std::string sessionFile = folder.path(name + ".sh");
+    std::ofstream(sessionFile) << session << "\n";
+    const std::string command = "env -u LOLLIPOP_HEADLESS SDL_AUDIODRIVER=dummy '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 800x1300x24 "
+                                "sh '" + sessionFile + "'";
+    // The program's own status, as the session wrote it down (the display's wrapper may say something of its own).
+    std::system(command.c_str());
+    std::string status = readAll(folder.path(name + ".status"));
+    if (!status.empty() && status.back() == '\n') status.pop_back();
+    return "status " + (status.empty() ? std::string("unknown") : status) + "\n" + readAll(output);
+}
+
+bool windowToolsInstalled() {
+    return std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") == 0;
+}
+
+// The pixels of two pictures of one frame, the window's and the replay's: none apart by more than one step (the
+// window's and the off-screen frame buffer blend a few pixels one step apart), and few apart at all (another frame
+// differs in thousands).
+void expectTheSameFrame(const std::string& windowPicture, const std::string& replayPicture) {
+    RefPtr<Image> shown = Image::createWithFile(windowPicture);
+    RefPtr<Image> replayed = Image::createWithFile(replayPicture);
+    ASSERT_TRUE(shown && replayed) << windowPicture << " " << replayPicture;
+    ASSERT_EQ(shown->getWidth(), replayed->getWidth());
+    ASSERT_EQ(shown->getHeight(), replayed->getHeight());
+    int differing = 0, farApart = 0;
+    for (int y = 0; y < shown->getHeight(); ++y)
+        for (int x = 0; x < shown->getWidth(); ++x) {
+            Color4B a = shown->getPixel(x, y), b = replayed->getPixel(x, y);
+            int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            differing += apart > 0;
+            farApart += apart > 1;
+        }
+    EXPECT_EQ(farApart, 0) << differing << " pixels differ in " << replayPicture;
+    EXPECT_LT(differing, shown->getWidth() * shown->getHeight() / 1000) << "another frame than the window's: "
+                                                                         << replayPicture;
+}
+
+TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsPictures) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is missing: the window build cannot be driven here";
+    TemporaryFolder folder("window-record");
+    const std::string session = folder.path("session.txt");
+    std::string ran = windowRun(folder, "window",
+                                "--seed 4 --screen HomeLayer --data '" + folder.path("data") + "' --record '" + session +
+                                    "' --out '" + folder.path("window") + "'",
+                                folder.path("window/shot-1.png"));
+    ASSERT_EQ(ran.rfind("status 0\n", 0), 0u) << ran;
+    const std::string script = readAll(session);
+    EXPECT_NE(script.find("\nstart seed 4 frame 640x1136 screen HomeLayer\n"), std::string::npos) << script;
+    ASSERT_NE(script.find(" screenshot shot-1\n"), std::string::npos) << script;
+    ASSERT_NE(script.find(" screenshot end\n"), std::string::npos) << script;
+    nlohmann::json window = readSummary(folder.path("window/summary.json"));
+    EXPECT_EQ(window["screenshotHashes"].size(), 2u) << window.dump(2);
+
+    Finished replay = runProgram({"--no-video", "--data", folder.path("replay-data"), "--script", session, "--out",
+                                  folder.path("replay")},
+                                 userEnvironment(folder), folder.path("replay.txt"));
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    for (const char* picture : {"shot-1.png", "end.png"})
+        expectTheSameFrame(folder.path(std::string("window/") + picture), folder.path(std::string("replay/") + picture));
+}
+
+TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is missing: the window build cannot be driven here";
+    TemporaryFolder folder("window-record");
+    // A folder stands where the recording should go: renaming the finished file onto it fails.
+    std::filesystem::create_directories(folder.path("taken"));
+    std::string ran = windowRun(folder, "window",
+                                "--seed 4 --screen HomeLayer --data '" + folder.path("data") + "' --record '" +
+                                    folder.path("taken") + "'");
+    EXPECT_EQ(ran.rfind("status 1\n", 0), 0u) << ran;
+    EXPECT_NE(ran.find("--record: cannot write"), std::string::npos) << ran;
+    EXPECT_NE(ran.find("start seed 4 frame 640x1136 screen HomeLayer"), std::string::npos)
+        << "the recording is not lost: " << ran;
+}
+
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
     TemporaryFolder folder("user-run");

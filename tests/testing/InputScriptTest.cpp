@@ -26,8 +26,8 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         {"drag a b c", "line 1: drag takes X1 Y1 X2 Y2 SECONDS, NODE X Y SECONDS or NODE NODE SECONDS"},
         {"hold a", "line 1: hold takes X Y SECONDS or NODE SECONDS"},
         {"hold a soon", "line 1: hold takes X Y SECONDS or NODE SECONDS"},
-        {"expect sound", "line 1: expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME or file NAME"},
-        {"expect smell x", "line 1: expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME or file NAME"},
+        {"expect sound", "line 1: expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME, file NAME or stack-depth N"},
+        {"expect smell x", "line 1: expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME, file NAME or stack-depth N"},
         {"expect sound \"sound/a.mp3", "line 1: a quote is not closed"},
         {"fly away", "line 1: unknown command 'fly'"},
         // Numbers: finite and in the range of their argument (seconds 0 to 600, coordinates -10000 to 10000, tilt
@@ -58,6 +58,34 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         {"screenshot \"a\nb\"", "line 1: a quote is not closed"},
         {"screenshot \"a\x1b[2Jb\"", "line 1: screenshot: NAME must be a relative path inside the output folder, not "
                                        "\"a\\x1b[2Jb\""},
+        // Frame-exact input (what a recording holds): frames from 1, touches with a phase, known keys.
+        {"at 0 touch down 1 2", "line 1: at: FRAME must be a whole number from 1 to 5184000, not \"0\""},
+        {"at 2.5 background", "line 1: at: FRAME must be a whole number from 1 to 5184000, not \"2.5\""},
+        {"at soon background", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
+        {"at 3", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
+        {"at 3 fly", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
+        {"at 3 touch press 1 2", "line 1: touch takes down, move, up or cancel, then X Y and an optional ID"},
+        {"at 3 touch down 1", "line 1: touch takes down, move, up or cancel, then X Y and an optional ID"},
+        {"at 3 touch down 1 nan", "line 1: touch: Y must be a number from -10000 to 10000, not \"nan\""},
+        {"at 3 touch up 1 2 0.5", "line 1: touch: ID must be a whole number from -2147483648 to 2147483647, not \"0.5\""},
+        {"at 3 tilt 0 0 99", "line 1: tilt: Z must be a number from -16 to 16, not \"99\""},
+        {"at 3 key back sideways", "line 1: key takes back, menu, left, right, up, down, enter or space, then down or up"},
+        {"at 3 key home down", "line 1: key takes back, menu, left, right, up, down, enter or space, then down or up"},
+        {"at 3 foreground now", "line 1: foreground takes no argument"},
+        {"at 3 screenshot ../x", "line 1: screenshot: NAME must be a relative path inside the output folder, not \"../x\""},
+        {"touch down 1 2", "line 1: unknown command 'touch' (touches at a frame are written at FRAME touch ...)"},
+        // How a run starts: pairs, each once, values as the command line takes them, before everything else.
+        {"start seed", "line 1: start takes pairs of seed N, frame WxH, screen NAME and flavor F"},
+        {"start colour red", "line 1: start takes pairs of seed N, frame WxH, screen NAME and flavor F"},
+        {"start seed -1", "line 1: start: seed N must be a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {"start seed 1 seed 2", "line 1: start: seed is given twice"},
+        {"start frame 640", "line 1: start: frame takes WIDTHxHEIGHT, e.g. 1080x1920"},
+        {"start frame 10x960", "line 1: start: frame WIDTH must be a whole number from 64 to 8192, not \"10\""},
+        {"start frame 640x1e9", "line 1: start: frame HEIGHT must be a whole number from 64 to 8192, not \"1e9\""},
+        {"wait 1\nstart seed 1", "line 2: start comes before every other command"},
+        {"expect stack-depth", "line 1: expect stack-depth takes N or at most N"},
+        {"expect stack-depth at least 2", "line 1: expect stack-depth takes N or at most N"},
+        {"expect stack-depth -1", "line 1: expect stack-depth: N must be a whole number from 0 to 100, not \"-1\""},
         // The words of a bad line are shown escaped: no raw byte reaches the terminal.
         {"\x1b]0;owned\x07 now", "line 1: unknown command '\\x1b]0;owned\\x07'"},
         {"w\xc3\xa4it 1", "line 1: unknown command 'w\\xc3\\xa4it'"},
@@ -159,6 +187,34 @@ TEST_F(InputScriptRun, SoundChecksSeeOnlyWhatPlayedSinceTheLastCheck) {
     EXPECT_FALSE(run("expect sound \"sound/award stick_in.mp3\"").ok);
     AudioEngine::getInstance().playEffect("sound/award stick_in.mp3");
     EXPECT_TRUE(run("expect sound \"sound/award stick_in.mp3\"").ok);
+}
+
+TEST_F(InputScriptRun, StackDepthChecksSeeTheStackNowAndTheDeepestItWas) {
+    Director::getInstance()->pushScene(Scene::create());
+    driver().step();
+    EXPECT_TRUE(run("expect stack-depth 2\nexpect stack-depth at most 2").ok);
+    Director::getInstance()->popScene();
+    driver().step();
+    InputScript::Result now = run("expect stack-depth 1\nexpect stack-depth 2");
+    EXPECT_FALSE(now.ok);
+    EXPECT_EQ(now.message, "line 2: expected 2 scenes on the stack but 1 are there");
+    InputScript::Result deepest = run("expect stack-depth at most 1");
+    EXPECT_FALSE(deepest.ok) << "the stack held two scenes a moment ago";
+    EXPECT_EQ(deepest.message, "line 1: expected the scene stack never deeper than 1 but it held 2 scenes");
+}
+
+TEST_F(InputScriptRun, AtFrameTouchesArriveAtThatFrameWhereTheySay) {
+    const long start = driver().framesRun();
+    ASSERT_TRUE(run("at " + std::to_string(start + 3) + " touch down 120.5 330.25\nat " + std::to_string(start + 7) +
+                    " touch up 200 300")
+                    .ok);
+    EXPECT_EQ(driver().framesRun(), start + 6) << "the input of a frame is queued; the frame itself has not run";
+    EXPECT_EQ(touches.size(), 1u);
+    driver().step();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[1].frame - touches[0].frame, 4);
+    EXPECT_EQ(touches[0].at.x, 120.5f);
+    EXPECT_EQ(touches[0].at.y, 330.25f);
 }
 
 TEST_F(InputScriptRun, FileChecksLookInTheWritableFolder) {
