@@ -34,8 +34,8 @@ engine_tests(base SOURCES CheckedNumberTest.cpp PropertyListTest.cpp RefTest.cpp
 engine_tests(events SOURCES EventDispatcherTest.cpp)
 engine_tests(platform SOURCES FileUtilsTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp)
 engine_tests(render
-  SOURCES FontLayoutTest.cpp ImageCodecTest.cpp SpriteFrameCacheTest.cpp
-  GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureCacheTest.cpp)
+  SOURCES FontLayoutTest.cpp ImageCodecTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
+  GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
 engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp
