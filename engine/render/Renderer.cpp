@@ -33,6 +33,11 @@ bool opaqueColours(const Quad& q) {
     return (q.bl.color.a & q.br.color.a & q.tl.color.a & q.tr.color.a) == 255;
 }
 
+bool whiteColours(const Quad& q) {
+    auto white = [](const Color4B& c) { return (c.r & c.g & c.b & c.a) == 255; };
+    return white(q.bl.color) && white(q.br.color) && white(q.tl.color) && white(q.tr.color);
+}
+
 void mapIntoPage(const Texture2D& picture, Vertex& v) {
     v.u = picture.atlasU(v.u);
     v.v = picture.atlasV(v.v);
@@ -62,9 +67,9 @@ Renderer::Renderer(GLView& view) : view_(view) {}
 
 bool Renderer::init() {
     const Program::Kind kinds[] = {Program::Kind::TextureColor, Program::Kind::Color,
-                                   Program::Kind::TextureColorAlphaTest};
+                                   Program::Kind::TextureColorAlphaTest, Program::Kind::Texture};
     for (Program::Kind kind : kinds) {
-        Program* program = Program::create(Program::standardVertexSource(), Program::fragmentSource(kind));
+        Program* program = Program::create(Program::vertexSource(kind), Program::fragmentSource(kind));
         if (!program) {
             log::error("renderer", "a built-in program does not build; drawing is off");
             return false;
@@ -170,6 +175,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     bool opaque = picture && picture->isOpaque() && program == getProgram(Program::Kind::TextureColor) &&
                   (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
     const bool cull = cullingOn_ && queuedNesting_ == 1;
+    bool white = program == getProgram(Program::Kind::TextureColor);
 
     const std::size_t first = quads_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -181,6 +187,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
         if (page)
             for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) mapIntoPage(*picture, *v);
         opaque = opaque && opaqueColours(quad);
+        white = white && whiteColours(quad);
     }
     const std::size_t added = quads_.size() - first;
     if (added == 0) return;
@@ -193,6 +200,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
             last.count += added;
             // One quad that lets the background through makes the whole run blend (the same picture either way).
             last.opaque = last.opaque && opaque;
+            last.white = last.white && white;
             return;
         }
     }
@@ -204,6 +212,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     command.blend = state.blend;
     command.alphaThreshold = threshold;
     command.opaque = opaque;
+    command.white = white;
     commands_.push_back(std::move(command));
 }
 
@@ -459,7 +468,8 @@ void Renderer::execute(Command& command) {
 }
 
 void Renderer::drawQuadRun(const Command& command) {
-    Program* program = command.program.get();
+    // Multiplying by white changes nothing: the program without the colour does less for every pixel.
+    Program* program = command.white ? getProgram(Program::Kind::Texture) : command.program.get();
     if (!useProgram(program, command.texture.get(), command.alphaThreshold)) return;
     applyBlend(command.opaque ? BlendFunc::DISABLE : command.blend);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);

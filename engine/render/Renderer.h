@@ -173,6 +173,7 @@ private:
         BlendFunc blend;
         float alphaThreshold = 0;
         bool opaque = false; // every quad covers what is below: drawn with blending off
+        bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -198,7 +199,7 @@ private:
 
     GLView& view_;
     std::uint64_t context_ = 0;
-    RefPtr<Program> programs_[3];
+    RefPtr<Program> programs_[Program::kKinds];
     Color4F clearColor_{0, 0, 0, 1};
     FrameStats stats_, lastStats_;
 
