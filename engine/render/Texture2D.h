@@ -55,8 +55,9 @@ public:
     bool isOpaque() const { return opaque_; }
 
     // --- packing into an atlas (TextureAtlas) ----------------------------------------------------------------
-    // The picture may share a bigger texture: it comes from a file, filters linearly and has a source to read.
-    bool isPackable() const { return !path_.empty() && linear_ && !failed_ && ownsName_; }
+    // The picture may share a bigger texture: it filters linearly and comes from a file or a decoded picture
+    // (not raw bytes nor a GL texture made elsewhere).
+    bool isPackable() const { return (!path_.empty() || image_) && linear_ && !failed_ && ownsName_; }
     // The page this picture is packed into, or null when it draws as a texture of its own.
     Texture2D* getAtlasPage() const { return atlasPage_.get(); }
     // Texture coordinates of this picture (0..1) to those of its page.

@@ -13,9 +13,9 @@ namespace engine {
 // texture coordinates into it). Each picture gets `extrusion` pixels of its own edge repeated around it, so linear
 // sampling at its border reads the same texels as clamping would on a texture of its own.
 //
-// Big pictures and those that cannot share a page (nearest filtering, no file to read) stay on their own. When a
-// picture fits no page, everything is packed again from the start into fresh pages, which also gives back the room
-// of pictures that were dropped since; the old pages go when the last command drawing with them has run.
+// Big pictures and those that cannot share a page (nearest filtering, raw bytes, render targets) stay on their own.
+// When a picture fits no page, everything is packed again from the start into fresh pages, which also gives back the
+// room of pictures that were dropped since; the old pages go when the last command drawing with them has run.
 // Needs the GL context current.
 class TextureAtlas {
 public:
