@@ -38,6 +38,15 @@ bool whiteColours(const Quad& q) {
     return white(q.bl.color) && white(q.br.color) && white(q.tl.color) && white(q.tr.color);
 }
 
+// Texture coordinates beyond the picture clamp to its edge on a texture of its own; in a page they would reach
+// its neighbours.
+bool insidePicture(const Quad* quads, std::size_t count) {
+    auto inside = [](const Vertex& v) { return v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1; };
+    for (std::size_t i = 0; i < count; ++i)
+        if (!inside(quads[i].bl) || !inside(quads[i].br) || !inside(quads[i].tl) || !inside(quads[i].tr)) return false;
+    return true;
+}
+
 void mapIntoPage(const Texture2D& picture, Vertex& v) {
     v.u = picture.atlasU(v.u);
     v.v = picture.atlasV(v.v);
@@ -170,12 +179,13 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     // A packed picture draws from its page, at its place there.
     Texture2D* picture = state.texture;
     Texture2D* page = picture ? picture->getAtlasPage() : nullptr;
+    if (page && !insidePicture(quads, count)) page = nullptr; // drawn from a texture of its own
     Texture2D* texture = page ? page : picture;
     // An opaque picture at full opacity covers what is below whichever alpha blend is asked for.
     bool opaque = picture && picture->isOpaque() && program == getProgram(Program::Kind::TextureColor) &&
                   (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
     const bool cull = cullingOn_ && queuedNesting_ == 1;
-    bool white = program == getProgram(Program::Kind::TextureColor);
+    bool white = picture && program == getProgram(Program::Kind::TextureColor);
 
     const std::size_t first = quads_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -498,7 +508,12 @@ void Renderer::drawNow(const QuadState& state, const Vertex* vertices, std::size
     Program* program = state.program ? state.program
                                      : getProgram(state.texture ? Program::Kind::TextureColor : Program::Kind::Color);
     Texture2D* texture = state.texture;
-    if (Texture2D* page = texture ? texture->getAtlasPage() : nullptr) {
+    Texture2D* page = texture ? texture->getAtlasPage() : nullptr;
+    if (page) {
+        auto inside = [](const Vertex& v) { return v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1; };
+        if (!std::all_of(vertices, vertices + vertexCount, inside)) page = nullptr;
+    }
+    if (page) {
         mappedVertices_.assign(vertices, vertices + vertexCount);
         for (Vertex& v : mappedVertices_) mapIntoPage(*texture, v);
         vertices = mappedVertices_.data();

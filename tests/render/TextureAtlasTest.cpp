@@ -181,4 +181,23 @@ TEST_F(Atlas, DroppedPicturesGiveTheirRoomBackWhenThePageIsFull) {
     EXPECT_TRUE(nearColor(at(frame, 100, 100), kept->getImage()->getPixel(100, 299), 0)) << "still shows itself";
 }
 
+// A sprite showing more than its picture (a texture rectangle beyond its edges) clamps to the picture's edge, as on
+// a texture of its own: it is drawn from one, not from the page where it would reach the neighbours.
+TEST_F(Atlas, ARectangleBeyondThePictureDrawsAsOnATextureOfItsOwn) {
+    std::vector<Texture2D*> textures = smallPictures(6);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        Sprite* s = Sprite::createWithTexture(textures[i]);
+        const Size size = textures[i]->getContentSize();
+        s->setTextureRect({-6, -4, size.width + 12, size.height + 8});
+        s->setPosition(40.0f + static_cast<float>(i) * 45, 100);
+        scene()->addChild(s);
+    }
+    std::uint32_t alone = 0, packed = 0;
+    RefPtr<Image> before = frameWithPacking(false, alone);
+    RefPtr<Image> after = frameWithPacking(true, packed);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(packed, alone);
+    EXPECT_EQ(comparePictures(*after, *before, 0).differingPixels, 0);
+}
+
 } // namespace
