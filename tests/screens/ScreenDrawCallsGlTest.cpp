@@ -10,6 +10,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ TEST_P(ScreenDrawCalls, AtMostTwelveInTheThirdSecond) {
         }
     }
     RecordProperty("drawCalls", static_cast<int>(most));
-    std::printf("%-20s %3u draw calls for %3u quads\n", screen.c_str(), most, quads);
+    const std::size_t pages = renderer->getAtlas() ? renderer->getAtlas()->pageCount() : 0;
+    std::printf("%-20s %3u draw calls for %3u quads, %zu atlas pages\n", screen.c_str(), most, quads, pages);
     EXPECT_LE(most, kMostDrawCalls) << screen << " draws " << quads << " quads";
 }
 
