@@ -163,7 +163,6 @@ void Texture2D::setAtlasPlace(Texture2D* page, const Rect& pixels) {
     atlasUScale_ = pixels.size.width / w;
     atlasVScale_ = pixels.size.height / h;
     releaseGLName(); // the page has the pixels now; a standalone copy is made again only if someone asks for it
-    if (!path_.empty()) image_.reset();
 }
 
 bool Texture2D::upload() {
