@@ -24,6 +24,26 @@ void main() {
 }
 )";
 
+constexpr const char* kTextureVertexSource = R"(
+attribute vec3 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvp;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+constexpr const char* kTextureSource = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 constexpr const char* kTextureColorSource = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -87,11 +107,14 @@ GLuint compile(GLenum kind, const std::string& source) {
 
 const char* Program::standardVertexSource() { return kVertexSource; }
 
+const char* Program::vertexSource(Kind kind) { return kind == Kind::Texture ? kTextureVertexSource : kVertexSource; }
+
 const char* Program::fragmentSource(Kind kind) {
     switch (kind) {
     case Kind::TextureColor: return kTextureColorSource;
     case Kind::Color: return kColorSource;
     case Kind::TextureColorAlphaTest: return kAlphaTestSource;
+    case Kind::Texture: return kTextureSource;
     }
     return kTextureColorSource;
 }

@@ -20,12 +20,16 @@ public:
         TextureColor,          // texture sample * vertex colour
         Color,                 // vertex colour only
         TextureColorAlphaTest, // texture sample * vertex colour; discards pixels whose alpha <= u_alphaThreshold
+        Texture,               // texture sample alone: what TextureColor draws when every vertex colour is white
     };
+    static constexpr int kKinds = 4;
 
     // Compiles and links; null and a log line with the compiler's message on failure. Autoreleased.
     static Program* create(const std::string& vertexSource, const std::string& fragmentSource);
-    // The source of a built-in program (the standard vertex shader is shared by all three).
+    // The source of a built-in program (the standard vertex shader is shared by all but Texture, whose own leaves
+    // the colour out, so nothing interpolates it).
     static const char* standardVertexSource();
+    static const char* vertexSource(Kind kind);
     static const char* fragmentSource(Kind kind);
 
     GLuint getName() const { return program_; }

@@ -5,6 +5,10 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureAtlas.h"
+#include "engine/render/TextureCache.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <new>
@@ -18,6 +22,36 @@ constexpr std::size_t kMaxQuadsPerDraw = 16384;
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
 
 const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Wholly outside `area` (touching its edge counts as outside: nothing of it is drawn).
+bool outside(const Quad& q, const Rect& area) {
+    const float minX = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), maxX = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+    const float minY = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), maxY = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+    return maxX <= area.getMinX() || minX >= area.getMaxX() || maxY <= area.getMinY() || minY >= area.getMaxY();
+}
+
+bool opaqueColours(const Quad& q) {
+    return (q.bl.color.a & q.br.color.a & q.tl.color.a & q.tr.color.a) == 255;
+}
+
+bool whiteColours(const Quad& q) {
+    auto white = [](const Color4B& c) { return (c.r & c.g & c.b & c.a) == 255; };
+    return white(q.bl.color) && white(q.br.color) && white(q.tl.color) && white(q.tr.color);
+}
+
+// Texture coordinates beyond the picture clamp to its edge on a texture of its own; in a page they would reach
+// its neighbours.
+bool insidePicture(const Quad* quads, std::size_t count) {
+    auto inside = [](const Vertex& v) { return v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1; };
+    for (std::size_t i = 0; i < count; ++i)
+        if (!inside(quads[i].bl) || !inside(quads[i].br) || !inside(quads[i].tl) || !inside(quads[i].tr)) return false;
+    return true;
+}
+
+void mapIntoPage(const Texture2D& picture, Vertex& v) {
+    v.u = picture.atlasU(v.u);
+    v.v = picture.atlasV(v.v);
+}
 
 bool sameState(const Renderer::QuadState& a, Texture2D* texture, Program* program, const BlendFunc& blend,
                float threshold) {
@@ -43,9 +77,9 @@ Renderer::Renderer(GLView& view) : view_(view) {}
 
 bool Renderer::init() {
     const Program::Kind kinds[] = {Program::Kind::TextureColor, Program::Kind::Color,
-                                   Program::Kind::TextureColorAlphaTest};
+                                   Program::Kind::TextureColorAlphaTest, Program::Kind::Texture};
     for (Program::Kind kind : kinds) {
-        Program* program = Program::create(Program::standardVertexSource(), Program::fragmentSource(kind));
+        Program* program = Program::create(Program::vertexSource(kind), Program::fragmentSource(kind));
         if (!program) {
             log::error("renderer", "a built-in program does not build; drawing is off");
             return false;
@@ -53,7 +87,7 @@ bool Renderer::init() {
         programs_[static_cast<int>(kind)] = program;
     }
     context_ = glcontext::current();
-    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(kVertexBuffers, vertexBuffers_);
     glGenBuffers(1, &indexBuffer_);
     screen_ = screenTarget();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -64,7 +98,7 @@ bool Renderer::init() {
 
 Renderer::~Renderer() {
     if (glcontext::isCurrent(context_)) {
-        if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(kVertexBuffers, vertexBuffers_);
         if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     }
 }
@@ -87,8 +121,12 @@ Renderer::RenderTarget Renderer::screenTarget() const {
 
 void Renderer::beginFrame() {
     view_.makeCurrent();
+    packPictures();
     screen_ = screenTarget();
     pushRenderTarget(screen_);
+    cullingOn_ = queuedNesting_ == 1;
+    Size design = view_.getDesignResolutionSize();
+    visibleArea_ = {0, 0, design.width, design.height};
     // The whole surface, not only the viewport, so nothing of the previous frame shows around the design area (or
     // on the bars around a full-screen frame).
     addCustomCommand([this](Renderer&) {
@@ -106,6 +144,7 @@ void Renderer::beginFrame() {
 
 void Renderer::endFrame() {
     popRenderTarget();
+    cullingOn_ = false;
     flush();
     lastStats_ = stats_;
     stats_ = {};
@@ -141,25 +180,54 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     }
     if (!program) program = getProgram(state.texture ? Program::Kind::TextureColor : Program::Kind::Color);
 
+    // A packed picture draws from its page, at its place there.
+    Texture2D* picture = state.texture;
+    Texture2D* page = picture ? picture->getAtlasPage() : nullptr;
+    if (page && !insidePicture(quads, count)) page = nullptr; // drawn from a texture of its own
+    Texture2D* texture = page ? page : picture;
+    // An opaque picture at full opacity covers what is below whichever alpha blend is asked for.
+    bool opaque = picture && picture->isOpaque() && program == getProgram(Program::Kind::TextureColor) &&
+                  (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    const bool cull = cullingOn_ && queuedNesting_ == 1;
+    bool white = picture && program == getProgram(Program::Kind::TextureColor);
+
+    const std::size_t first = quads_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cull && outside(quads[i], visibleArea_)) {
+            ++stats_.culledQuads;
+            continue;
+        }
+        Quad& quad = quads_.emplace_back(quads[i]);
+        if (page)
+            for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) mapIntoPage(*picture, *v);
+        opaque = opaque && opaqueColours(quad);
+        white = white && whiteColours(quad);
+    }
+    const std::size_t added = quads_.size() - first;
+    if (added == 0) return;
+
     if (!commands_.empty()) {
         Command& last = commands_.back();
         if (last.type == CommandType::Quads &&
-            sameState({last.texture.get(), last.program.get(), last.blend, last.alphaThreshold}, state.texture,
-                      program, state.blend, threshold)) {
-            quads_.insert(quads_.end(), quads, quads + count);
-            last.count += count;
+            sameState({last.texture.get(), last.program.get(), last.blend, last.alphaThreshold}, texture, program,
+                      state.blend, threshold)) {
+            last.count += added;
+            // One quad that lets the background through makes the whole run blend (the same picture either way).
+            last.opaque = last.opaque && opaque;
+            last.white = last.white && white;
             return;
         }
     }
     Command command{CommandType::Quads};
-    command.index = quads_.size();
-    command.count = count;
-    command.texture = state.texture;
+    command.index = first;
+    command.count = added;
+    command.texture = texture;
     command.program = program;
     command.blend = state.blend;
     command.alphaThreshold = threshold;
+    command.opaque = opaque;
+    command.white = white;
     commands_.push_back(std::move(command));
-    quads_.insert(quads_.end(), quads, quads + count);
 }
 
 void Renderer::addCustomCommand(CustomCallback callback) {
@@ -188,6 +256,7 @@ void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, i
 
 void Renderer::pushRenderTarget(const RenderTarget& target) {
     if (!acceptCommand("render target")) return;
+    ++queuedNesting_;
     Command command{CommandType::PushTarget};
     command.index = targets_.size();
     targets_.push_back(target);
@@ -195,11 +264,14 @@ void Renderer::pushRenderTarget(const RenderTarget& target) {
 }
 
 void Renderer::popRenderTarget() {
-    if (acceptCommand("render target")) commands_.push_back(Command{CommandType::PopTarget});
+    if (!acceptCommand("render target")) return;
+    --queuedNesting_;
+    commands_.push_back(Command{CommandType::PopTarget});
 }
 
 void Renderer::pushProjection(const Mat4& projection) {
     if (!acceptCommand("projection")) return;
+    ++queuedNesting_;
     Command command{CommandType::PushProjection};
     command.index = matrices_.size();
     matrices_.push_back(projection);
@@ -207,11 +279,14 @@ void Renderer::pushProjection(const Mat4& projection) {
 }
 
 void Renderer::popProjection() {
-    if (acceptCommand("projection")) commands_.push_back(Command{CommandType::PopProjection});
+    if (!acceptCommand("projection")) return;
+    --queuedNesting_;
+    commands_.push_back(Command{CommandType::PopProjection});
 }
 
 void Renderer::pushModelView(const Mat4& modelView) {
     if (!acceptCommand("model-view")) return;
+    ++queuedNesting_;
     Command command{CommandType::PushModelView};
     command.index = matrices_.size();
     matrices_.push_back(modelView);
@@ -219,7 +294,35 @@ void Renderer::pushModelView(const Mat4& modelView) {
 }
 
 void Renderer::popModelView() {
-    if (acceptCommand("model-view")) commands_.push_back(Command{CommandType::PopModelView});
+    if (!acceptCommand("model-view")) return;
+    --queuedNesting_;
+    commands_.push_back(Command{CommandType::PopModelView});
+}
+
+void Renderer::dropQueuedSince(const QueueMark& mark) {
+    if (flushing_ || mark.commands > commands_.size() || mark.quads > quads_.size()) return;
+    while (commands_.size() > mark.commands) {
+        const Command& command = commands_.back();
+        switch (command.type) {
+        case CommandType::Quads: quads_.resize(command.index); break;
+        case CommandType::Custom: customs_.resize(command.index); break;
+        case CommandType::Stencil: stencils_.resize(command.index); break;
+        case CommandType::Clear: clears_.resize(command.index); break;
+        case CommandType::PushTarget: targets_.resize(command.index); --queuedNesting_; break;
+        case CommandType::PushProjection:
+        case CommandType::PushModelView: matrices_.resize(command.index); --queuedNesting_; break;
+        case CommandType::PopTarget:
+        case CommandType::PopProjection:
+        case CommandType::PopModelView: ++queuedNesting_; break;
+        }
+        commands_.pop_back();
+    }
+    // Quads merged into the run that was last at the mark.
+    if (quads_.size() > mark.quads) {
+        quads_.resize(mark.quads);
+        if (!commands_.empty() && commands_.back().type == CommandType::Quads)
+            commands_.back().count = mark.quads - commands_.back().index;
+    }
 }
 
 void Renderer::pushProgramOverride(Program* program, float alphaThreshold) {
@@ -258,18 +361,14 @@ void Renderer::flush() {
     applyTarget(screen_);
     applyStencil(stencil_);
 
-    if (!quads_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(Quad)), quads_.data(),
-                     GL_STREAM_DRAW);
-        ensureIndexBuffer(std::min(quads_.size(), kMaxQuadsPerDraw));
-    }
+    uploadQuads();
 
     for (Command& command : commands_) execute(command);
 
     if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)
         log::warn("renderer", "render target, projection or model-view pushes were not all popped");
     applyStencil({});
+    glEnable(GL_BLEND); // as the flush found it
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -285,10 +384,42 @@ void Renderer::flush() {
     flushCpuNanoseconds_ += threadCpuNanoseconds() - flushStarted;
 }
 
+void Renderer::uploadQuads() {
+    if (quads_.empty()) return;
+    const int slot = nextVertexBuffer_;
+    nextVertexBuffer_ = (nextVertexBuffer_ + 1) % kVertexBuffers;
+    vertexBuffer_ = vertexBuffers_[slot];
+    const std::size_t bytes = quads_.size() * sizeof(Quad);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    if (bytes > vertexBufferBytes_[slot]) {
+        vertexBufferBytes_[slot] = std::max<std::size_t>(bytes + bytes / 2, 1024 * sizeof(Quad));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes_[slot]), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads_.data());
+    ensureIndexBuffer(std::min(quads_.size(), kMaxQuadsPerDraw));
+}
+
+void Renderer::packPictures() {
+    TextureCache& cache = TextureCache::getInstance();
+    if (!packing_ || cache.getGeneration() == packedGeneration_) return;
+    packedGeneration_ = cache.getGeneration();
+    if (!atlas_) atlas_ = std::make_unique<TextureAtlas>();
+    atlas_->pack(cache.getTextures());
+}
+
+void Renderer::setPackingPictures(bool packing) {
+    packing_ = packing;
+    packedGeneration_ = ~std::uint64_t{0};
+    if (packing) return;
+    for (Texture2D* texture : TextureCache::getInstance().getTextures()) texture->clearAtlasPlace();
+    atlas_.reset();
+}
+
 void Renderer::execute(Command& command) {
     switch (command.type) {
     case CommandType::Quads: drawQuadRun(command); break;
     case CommandType::Custom:
+        if (blendKnown_ && boundBlend_ == BlendFunc::DISABLE) glEnable(GL_BLEND); // as custom commands expect it
         customs_[command.index](*this);
         customs_[command.index] = nullptr; // release what the callback captured
         resetStateCache();
@@ -353,9 +484,10 @@ void Renderer::execute(Command& command) {
 }
 
 void Renderer::drawQuadRun(const Command& command) {
-    Program* program = command.program.get();
+    // Multiplying by white changes nothing: the program without the colour does less for every pixel.
+    Program* program = command.white ? getProgram(Program::Kind::Texture) : command.program.get();
     if (!useProgram(program, command.texture.get(), command.alphaThreshold)) return;
-    applyBlend(command.blend);
+    applyBlend(command.opaque ? BlendFunc::DISABLE : command.blend);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     for (std::size_t done = 0; done < command.count;) {
@@ -370,6 +502,7 @@ void Renderer::drawQuadRun(const Command& command) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
         stats_.quads += static_cast<std::uint32_t>(n);
+        if (command.opaque) stats_.unblendedQuads += static_cast<std::uint32_t>(n);
         stats_.vertices += static_cast<std::uint32_t>(n * 4);
         done += n;
     }
@@ -380,7 +513,19 @@ void Renderer::drawNow(const QuadState& state, const Vertex* vertices, std::size
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
     Program* program = state.program ? state.program
                                      : getProgram(state.texture ? Program::Kind::TextureColor : Program::Kind::Color);
-    if (!useProgram(program, state.texture, state.alphaThreshold)) return;
+    Texture2D* texture = state.texture;
+    Texture2D* page = texture ? texture->getAtlasPage() : nullptr;
+    if (page) {
+        auto inside = [](const Vertex& v) { return v.u >= 0 && v.u <= 1 && v.v >= 0 && v.v <= 1; };
+        if (!std::all_of(vertices, vertices + vertexCount, inside)) page = nullptr;
+    }
+    if (page) {
+        mappedVertices_.assign(vertices, vertices + vertexCount);
+        for (Vertex& v : mappedVertices_) mapIntoPage(*texture, v);
+        vertices = mappedVertices_.data();
+        texture = page;
+    }
+    if (!useProgram(program, texture, state.alphaThreshold)) return;
     applyBlend(state.blend);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -429,6 +574,13 @@ bool Renderer::useProgram(Program* program, Texture2D* texture, float alphaThres
 
 void Renderer::applyBlend(const BlendFunc& blend) {
     if (blendKnown_ && blend == boundBlend_) return;
+    if (blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+        boundBlend_ = blend;
+        blendKnown_ = true;
+        return;
+    }
+    if (!blendKnown_ || boundBlend_ == BlendFunc::DISABLE) glEnable(GL_BLEND);
     glBlendFunc(blend.src, blend.dst);
     boundBlend_ = blend;
     blendKnown_ = true;

@@ -18,6 +18,7 @@ namespace engine {
 
 class GLView;
 class Image;
+class TextureAtlas;
 
 // Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
 //
@@ -52,6 +53,8 @@ public:
         std::uint32_t drawCalls = 0;
         std::uint32_t quads = 0;
         std::uint32_t vertices = 0;
+        std::uint32_t culledQuads = 0;    // wholly outside the screen, dropped before the batch
+        std::uint32_t unblendedQuads = 0; // opaque pictures at full opacity, drawn with blending off
     };
 
     // What a run of quads is drawn with. A null program picks TextureColor with a texture and Color without.
@@ -91,6 +94,12 @@ public:
     // Main-thread CPU time spent in every flush so far (the GL calls), in nanoseconds; the frame loop's timing reads it.
     std::int64_t getFlushCpuNanoseconds() const { return flushCpuNanoseconds_; }
 
+    // Small pictures of the texture cache are packed into shared pages at the start of a frame when the cache
+    // changed (TextureAtlas), so that sprites of different pictures batch. On by default; off unpacks them.
+    void setPackingPictures(bool packing);
+    bool isPackingPictures() const { return packing_; }
+    const TextureAtlas* getAtlas() const { return atlas_.get(); }
+
     void setClearColor(const Color4F& color) { clearColor_ = color; }
     const Color4F& getClearColor() const { return clearColor_; }
 
@@ -111,6 +120,18 @@ public:
     // Acts at queue time; see above. `program` must stay alive until the next flush (the renderer retains it).
     void pushProgramOverride(Program* program, float alphaThreshold);
     void popProgramOverride();
+
+    // A place in the queue, so that a node can take back commands that turned out to do nothing (a clipping node
+    // whose stencil shape drew nothing needs no stencil at all).
+    struct QueueMark {
+        std::size_t commands = 0, quads = 0;
+    };
+    QueueMark queueMark() const { return {commands_.size(), quads_.size()}; }
+    bool queuedSince(const QueueMark& mark) const {
+        return commands_.size() != mark.commands || quads_.size() != mark.quads;
+    }
+    // Drops what was queued after `mark` (in the same frame, before any flush).
+    void dropQueuedSince(const QueueMark& mark);
 
     // --- inside a custom command ----------------------------------------------------------------------------
     // Draws indexed triangles now, with the state's program, texture and blend, and the current matrices.
@@ -153,6 +174,8 @@ private:
         RefPtr<Program> program;
         BlendFunc blend;
         float alphaThreshold = 0;
+        bool opaque = false; // every quad covers what is below: drawn with blending off
+        bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -173,10 +196,12 @@ private:
     void applyBlend(const BlendFunc& blend);
     void applyStencil(const StencilState& state);
     void ensureIndexBuffer(std::size_t quads);
+    void uploadQuads();
+    void packPictures();
 
     GLView& view_;
     std::uint64_t context_ = 0;
-    RefPtr<Program> programs_[3];
+    RefPtr<Program> programs_[Program::kKinds];
     Color4F clearColor_{0, 0, 0, 1};
     FrameStats stats_, lastStats_;
     std::int64_t flushCpuNanoseconds_ = 0;
@@ -198,9 +223,26 @@ private:
     std::vector<Mat4> projectionStack_;
     std::vector<Mat4> modelViewStack_;
     StencilState stencil_;
+    // Vertex buffers taken in turn, one per flush, so a flush never writes into storage the one before may still
+    // be drawing from; each grows when needed and is otherwise rewritten in place.
+    static constexpr int kVertexBuffers = 3;
+    GLuint vertexBuffers_[kVertexBuffers] = {};
+    std::size_t vertexBufferBytes_[kVertexBuffers] = {};
+    int nextVertexBuffer_ = 0;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    std::vector<Vertex> mappedVertices_; // drawNow's vertices moved into an atlas page
     std::size_t indexBufferQuads_ = 0;
     bool flushing_ = false;
+
+    // Queue-time state: quads queued straight onto the screen (inside beginFrame/endFrame, no other target,
+    // projection or model-view pushed) are dropped when they lie wholly outside the design area.
+    int queuedNesting_ = 0;
+    bool cullingOn_ = false;
+    Rect visibleArea_;
+
+    std::unique_ptr<TextureAtlas> atlas_;
+    bool packing_ = true;
+    std::uint64_t packedGeneration_ = ~std::uint64_t{0};
 
     // Cached GL state.
     GLuint boundProgram_ = 0, boundTexture_ = 0;

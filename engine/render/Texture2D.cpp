@@ -22,6 +22,12 @@ std::vector<std::uint8_t> premultiplied(const std::uint8_t* rgba, std::size_t by
     }
     return out;
 }
+
+bool allOpaque(const std::uint8_t* rgba, std::size_t bytes) {
+    for (std::size_t i = 3; i < bytes; i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
 } // namespace
 
 Texture2D* Texture2D::createWithFile(const std::string& fullPath) {
@@ -86,7 +92,10 @@ void Texture2D::releaseGLName() {
     name_ = 0;
 }
 
-bool Texture2D::isUploaded() const { return name_ != 0 && glcontext::isCurrent(context_); }
+bool Texture2D::isUploaded() const {
+    if (atlasPage_) return atlasPage_->isUploaded();
+    return name_ != 0 && glcontext::isCurrent(context_);
+}
 
 GLuint Texture2D::getName() {
     if (name_ && !glcontext::isCurrent(context_)) {
@@ -95,7 +104,7 @@ GLuint Texture2D::getName() {
         if (!ownsName_) failed_ = true;
     }
     if (name_ || failed_ || !glcontext::current()) return name_;
-    if (!upload()) {
+    if (!upload() && !failed_) {
         failed_ = true;
         log::error(kTag, "cannot upload " + (path_.empty() ? std::string("a generated texture") : path_));
     }
@@ -111,29 +120,56 @@ Image* Texture2D::getImage() {
     return image_.get();
 }
 
-bool Texture2D::upload() {
+const std::uint8_t* Texture2D::pixelsForUpload(std::vector<std::uint8_t>& storage, RefPtr<Image>& decoded) {
     const std::uint8_t* source = nullptr;
-    std::vector<std::uint8_t> converted;
-    RefPtr<Image> decoded = image_;
+    std::size_t bytes = static_cast<std::size_t>(pixelsWide_) * pixelsHigh_ * 4;
+    bool mayBeTranslucent = true;
     if (!raw_.empty()) {
         source = raw_.data();
         if (!rawPremultiplied_ && premultiplied_) {
-            converted = premultiplied(raw_.data(), raw_.size());
-            source = converted.data();
+            storage = premultiplied(raw_.data(), raw_.size());
+            source = storage.data();
         }
     } else {
+        decoded = image_;
         if (!decoded && !path_.empty()) decoded = Image::createWithFile(path_);
-        if (!decoded) return false;
-        if (decoded->getWidth() != pixelsWide_ || decoded->getHeight() != pixelsHigh_) {
+        if (decoded && (decoded->getWidth() != pixelsWide_ || decoded->getHeight() != pixelsHigh_)) {
             log::error(kTag, "the picture changed size since its header was read: " + path_);
-            return false;
+            decoded.reset();
+        }
+        if (!decoded) {
+            // Reported once: the texture is not tried again.
+            failed_ = true;
+            log::error(kTag, "cannot upload " + (path_.empty() ? std::string("a generated texture") : path_));
+            return nullptr;
         }
         source = decoded->getData();
-        if (decoded->hasAlpha()) {
-            converted = premultiplied(decoded->getData(), decoded->getDataLength());
-            source = converted.data();
+        mayBeTranslucent = decoded->hasAlpha();
+        if (mayBeTranslucent) {
+            storage = premultiplied(decoded->getData(), decoded->getDataLength());
+            source = storage.data();
         }
     }
+    opaque_ = !mayBeTranslucent || allOpaque(source, bytes);
+    return source;
+}
+
+void Texture2D::setAtlasPlace(Texture2D* page, const Rect& pixels) {
+    if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0) return;
+    const float w = static_cast<float>(page->getPixelsWide()), h = static_cast<float>(page->getPixelsHigh());
+    atlasPage_ = page;
+    atlasU0_ = pixels.origin.x / w;
+    atlasV0_ = pixels.origin.y / h;
+    atlasUScale_ = pixels.size.width / w;
+    atlasVScale_ = pixels.size.height / h;
+    releaseGLName(); // the page has the pixels now; a standalone copy is made again only if someone asks for it
+}
+
+bool Texture2D::upload() {
+    std::vector<std::uint8_t> converted;
+    RefPtr<Image> decoded;
+    const std::uint8_t* source = pixelsForUpload(converted, decoded);
+    if (!source) return false;
     glGenTextures(1, &name_);
     if (!name_) return false;
     context_ = glcontext::current();
@@ -158,6 +194,7 @@ bool Texture2D::upload() {
 
 void Texture2D::setAntiAlias(bool linear) {
     linear_ = linear;
+    if (!linear) clearAtlasPlace(); // pages filter linearly
     if (!isUploaded()) return;
     GLint filter = linear ? GL_LINEAR : GL_NEAREST;
     glBindTexture(GL_TEXTURE_2D, name_);

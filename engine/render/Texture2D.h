@@ -51,6 +51,25 @@ public:
     // Null when the texture has no picture source (GL-only textures) or decoding fails.
     Image* getImage();
 
+    // Whether every pixel is known to be fully opaque; known once the pixels were read for upload (false before).
+    bool isOpaque() const { return opaque_; }
+
+    // --- packing into an atlas (TextureAtlas) ----------------------------------------------------------------
+    // The picture may share a bigger texture: it filters linearly and comes from a file or a decoded picture
+    // (not raw bytes nor a GL texture made elsewhere).
+    bool isPackable() const { return (!path_.empty() || image_) && linear_ && !failed_ && ownsName_; }
+    // The page this picture is packed into, or null when it draws as a texture of its own.
+    Texture2D* getAtlasPage() const { return atlasPage_.get(); }
+    // Texture coordinates of this picture (0..1) to those of its page.
+    float atlasU(float u) const { return atlasU0_ + u * atlasUScale_; }
+    float atlasV(float v) const { return atlasV0_ + v * atlasVScale_; }
+    // `pixels`: where the picture is in the page, in pixels, origin top left. Releases its own GL texture.
+    void setAtlasPlace(Texture2D* page, const Rect& pixels);
+    void clearAtlasPlace() { atlasPage_.reset(); }
+    // The bytes that go to GL (premultiplied when the texture is), top row first, and whether they are all opaque.
+    // Null when there is no picture to read (logged). `storage` holds them when they had to be converted.
+    const std::uint8_t* pixelsForUpload(std::vector<std::uint8_t>& storage, RefPtr<Image>& decoded);
+
 protected:
     Texture2D() = default;
     ~Texture2D() override;
@@ -68,7 +87,10 @@ private:
     bool linear_ = true;
     bool failed_ = false;
     bool ownsName_ = true;
+    bool opaque_ = false;
     GLuint name_ = 0;
+    RefPtr<Texture2D> atlasPage_;
+    float atlasU0_ = 0, atlasV0_ = 0, atlasUScale_ = 1, atlasVScale_ = 1;
     std::uint64_t context_ = 0;
 };
 

@@ -26,6 +26,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     Texture2D* texture = Texture2D::createWithFile(key);
     if (!texture) return nullptr;
     textures_.emplace(key, texture);
+    ++generation_;
     return texture;
 }
 
@@ -37,6 +38,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     Texture2D* texture = Texture2D::createWithImage(image);
     if (!texture) return nullptr;
     textures_[key] = texture;
+    ++generation_;
     return texture;
 }
 
@@ -47,6 +49,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    ++generation_;
     if (textures_.erase(key)) return;
     std::string full = FileUtils::getInstance().fullPathForFilename(key);
     if (!full.empty()) textures_.erase(full);
@@ -54,6 +57,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
+    ++generation_;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.get() == texture) it = textures_.erase(it);
         else ++it;
@@ -61,12 +65,23 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    ++generation_;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) it = textures_.erase(it);
         else ++it;
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    ++generation_;
+}
+
+std::vector<Texture2D*> TextureCache::getTextures() const {
+    std::vector<Texture2D*> all;
+    all.reserve(textures_.size());
+    for (const auto& [key, texture] : textures_) all.push_back(texture.get());
+    return all;
+}
 
 } // namespace engine

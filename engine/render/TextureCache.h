@@ -2,8 +2,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/render/Texture2D.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -29,11 +31,16 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
+    // The cached textures (in no particular order), and a number that changes whenever a texture is added or
+    // dropped, so the renderer knows when to pack pictures again.
+    std::vector<Texture2D*> getTextures() const;
+    std::uint64_t getGeneration() const { return generation_; }
 
 private:
     TextureCache() = default;
     std::string keyFor(const std::string& file) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace engine

@@ -112,6 +112,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     std::uint32_t flags = parentFlags | (transformDirty_ ? kTransformDirty : 0u);
 
     // 1. This level's bit: all clear, or all set when inverted. Only this bit is touched.
+    const Renderer::QueueMark beforeStencil = renderer->queueMark();
     const GLint initial = inverted_ ? static_cast<GLint>(bit) : 0;
     renderer->addCustomCommand([bit, initial](Renderer&) {
         glStencilMask(bit);
@@ -129,11 +130,19 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     shape.stencilFail = inverted_ ? GL_ZERO : GL_REPLACE;
     shape.colorWrite = false;
     renderer->addStencilState(shape);
+    const Renderer::QueueMark shapeStart = renderer->queueMark();
     const bool alphaTest = alphaThreshold_ < 1;
     if (alphaTest)
         renderer->pushProgramOverride(renderer->getProgram(Program::Kind::TextureColorAlphaTest), alphaThreshold_);
     stencil_->visit(renderer, world, flags);
     if (alphaTest) renderer->popProgramOverride();
+    if (inverted_ && !renderer->queuedSince(shapeStart)) {
+        // The shape drew nothing (an eaten food without bites yet): everything passes, so no stencil is needed and
+        // the content batches with what is around it.
+        renderer->dropQueuedSince(beforeStencil);
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
 
     // 3. Content where this bit and every outer level's bit are set.
     StencilState content;

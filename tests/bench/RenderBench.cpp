@@ -1,6 +1,10 @@
 // Rendering throughput on the headless renderer (Mesa's software rasteriser here, so figures are CPU-bound).
 //   Bunnies/N:        N sprites from one sheet moving, bouncing and turning every frame at 640x1136; "fps" is frames
 //                     per second of wall time, each frame finished (glFinish) before the next.
+//   Bunnymark/N:      N sprites of one 32x32 RGBA picture, moving the same way: the figure to set beside other
+//                     renderers' vertex arrays on the same rasteriser. Each iteration is one frame, drawn by
+//                     drawBunnyFrame, so `valgrind --tool=callgrind --toggle-collect='*drawBunnyFrame*'` with
+//                     LP_NUM_THREADS=0 counts the instructions of whole frames (rasterising included).
 //   FourTextures/...: one frame of 200 sprites over 4 textures, grouped by texture or interleaved; "drawCalls" is
 //                     the renderer's figure for the frame.
 #include "engine/base/Log.h"
@@ -46,6 +50,49 @@ struct Bunny {
     float spin;
 };
 
+// Moves every bunny one step (gravity, bounces off the frame's sides and floor, spin), then draws one frame and
+// waits for it.
+[[gnu::noinline]] void drawBunnyFrame(HeadlessDriver& driver, std::vector<Bunny>& bunnies) {
+    for (Bunny& b : bunnies) {
+        Vec2 p = b.sprite->getPosition() + b.velocity;
+        b.velocity.y -= 0.5f; // gravity
+        if (p.x < 0 || p.x > kFrame.width) b.velocity.x = -b.velocity.x;
+        if (p.y < 0) {
+            p.y = 0;
+            b.velocity.y = -b.velocity.y * 0.85f;
+        }
+        b.sprite->setPosition(p);
+        b.sprite->setRotation(b.sprite->getRotation() + b.spin);
+    }
+    driver.step();
+    glFinish();
+}
+
+// `count` sprites, each showing one of `frames` in turn, scattered over the frame.
+std::vector<Bunny> addBunnies(Scene* scene, const std::vector<SpriteFrame*>& frames, int count) {
+    Random random(7);
+    std::vector<Bunny> bunnies;
+    for (int i = 0; i < count; ++i) {
+        Sprite* s = Sprite::createWithSpriteFrame(frames[static_cast<std::size_t>(i) % frames.size()]);
+        s->setPosition(random.range(0, kFrame.width), random.range(0, kFrame.height));
+        scene->addChild(s);
+        bunnies.push_back({s, {random.range(-5, 5), random.range(-5, 5)}, random.range(-3, 3)});
+    }
+    return bunnies;
+}
+
+void runBunnies(benchmark::State& state, const std::vector<SpriteFrame*>& frames, HeadlessDriver& driver) {
+    Scene* scene = Scene::create();
+    std::vector<Bunny> bunnies = addBunnies(scene, frames, static_cast<int>(state.range(0)));
+    Director::getInstance()->runWithScene(scene);
+    driver.step();
+    for (auto _ : state) drawBunnyFrame(driver, bunnies);
+    const Renderer::FrameStats& stats = Director::getInstance()->getRenderer()->getLastFrameStats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+}
+
 void Bunnies(benchmark::State& state) {
     auto driver = startRendering(state);
     if (!driver) return;
@@ -53,39 +100,16 @@ void Bunnies(benchmark::State& state) {
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i < 4; ++i)
         frames.push_back(SpriteFrame::create(sheet, {float(i % 2) * 32, float(i / 2) * 32, 26, 37}));
-    Scene* scene = Scene::create();
-    Random random(7);
-    std::vector<Bunny> bunnies;
-    const auto count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) {
-        Sprite* s = Sprite::createWithSpriteFrame(frames[static_cast<std::size_t>(i % 4)]);
-        s->setPosition(random.range(0, kFrame.width), random.range(0, kFrame.height));
-        scene->addChild(s);
-        bunnies.push_back({s, {random.range(-5, 5), random.range(-5, 5)}, random.range(-3, 3)});
-    }
-    Director::getInstance()->runWithScene(scene);
-    driver->step();
-    for (auto _ : state) {
-        for (Bunny& b : bunnies) {
-            Vec2 p = b.sprite->getPosition() + b.velocity;
-            b.velocity.y -= 0.5f; // gravity
-            if (p.x < 0 || p.x > kFrame.width) b.velocity.x = -b.velocity.x;
-            if (p.y < 0) {
-                p.y = 0;
-                b.velocity.y = -b.velocity.y * 0.85f;
-            }
-            b.sprite->setPosition(p);
-            b.sprite->setRotation(b.sprite->getRotation() + b.spin);
-        }
-        driver->step();
-        glFinish();
-    }
-    const Renderer::FrameStats& stats = Director::getInstance()->getRenderer()->getLastFrameStats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = stats.drawCalls;
-    state.counters["quads"] = stats.quads;
+    runBunnies(state, frames, *driver);
 }
 BENCHMARK(Bunnies)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Bunnymark(benchmark::State& state) {
+    auto driver = startRendering(state);
+    if (!driver) return;
+    runBunnies(state, {SpriteFrame::create(picture("bunny", 32, 32, {240, 220, 200, 255}))}, *driver);
+}
+BENCHMARK(Bunnymark)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FourTextures(benchmark::State& state, bool grouped) {
     auto driver = startRendering(state);

@@ -2,7 +2,9 @@
 #include "RenderTestSupport.h"
 
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
 #include <functional>
@@ -102,6 +104,105 @@ TEST_F(Batching, InvisibleAndOffstageCountsAreExact) {
     EXPECT_EQ(stats.drawCalls, 1u);
     // Figures are per frame, not running totals.
     EXPECT_EQ(statsOfOneFrame().quads, 5u);
+}
+
+// An opaque picture at full opacity replaces what is below, so its run draws with blending off; one quad that lets
+// the background through makes the whole run blend again (same draw calls either way, and the right picture).
+TEST_F(Batching, OpaquePicturesAtFullOpacityDrawWithoutBlending) {
+    Texture2D* opaque = fourTextures()[0]; // (0, 128, 200), every pixel opaque
+    Texture2D* rimmed = makeTexture("rimmed", 16, 16, [](int x, int) { return x == 0 ? Color4B{0, 0, 0, 0} : kWhite; });
+    scene()->addChild(LayerColor::create({255, 0, 0, 255}));
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 10; ++i) {
+        Sprite* s = Sprite::createWithTexture(opaque);
+        s->setPosition(40.0f + i * 40, 300);
+        scene()->addChild(s);
+        sprites.push_back(s);
+    }
+    Sprite* translucentPicture = Sprite::createWithTexture(rimmed);
+    translucentPicture->setPosition(40, 500);
+    scene()->addChild(translucentPicture);
+    statsOfOneFrame(); // the pictures are read on their first draw: from then on their opacity is known
+    const Renderer::FrameStats& known = statsOfOneFrame();
+    EXPECT_EQ(known.unblendedQuads, 10u) << "the ten opaque sprites; the colour layer and the rimmed picture blend";
+    EXPECT_EQ(known.drawCalls, 3u);
+
+    sprites[4]->setOpacity(128);
+    Image* frame = drawFrame();
+    const Renderer::FrameStats& mixed = renderer()->getLastFrameStats();
+    EXPECT_EQ(mixed.unblendedQuads, 0u);
+    EXPECT_EQ(mixed.drawCalls, 3u);
+    EXPECT_TRUE(nearColor(at(frame, 200, 300), {128, 64, 100, 255}, 3)) << describe(at(frame, 200, 300));
+    EXPECT_TRUE(nearColor(at(frame, 240, 300), {0, 128, 200, 255}, 1)) << describe(at(frame, 240, 300));
+}
+
+// Quads wholly outside the screen are dropped before they reach the batch; drawn into a render texture, nothing is.
+TEST_F(Batching, QuadsOutsideTheScreenAreLeftOut) {
+    Texture2D* texture = fourTextures()[2]; // 16 x 16
+    struct Place {
+        Vec2 at;
+        bool shown;
+    };
+    const Place places[] = {
+        {{-9, 500}, false},   // left of the screen
+        {{-8, 500}, false},   // its right edge on the screen's left edge
+        {{-7, 500}, true},    // one pixel in
+        {{700, 500}, false},  // right
+        {{300, -20}, false},  // below
+        {{300, 1143}, true},  // its lower edge one pixel under the top
+        {{300, 1144}, false}, // its lower edge on the top
+        {{300, 600}, true},
+    };
+    int shown = 0;
+    for (const Place& p : places) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(p.at);
+        scene()->addChild(s);
+        shown += p.shown ? 1 : 0;
+    }
+    const Renderer::FrameStats& stats = statsOfOneFrame();
+    EXPECT_EQ(stats.quads, static_cast<std::uint32_t>(shown));
+    EXPECT_EQ(stats.culledQuads, 8u - static_cast<std::uint32_t>(shown));
+
+    RefPtr<RenderTexture> target = RenderTexture::create(64, 64);
+    ASSERT_TRUE(target);
+    Sprite* far = Sprite::createWithTexture(texture);
+    far->setPosition(2000, 2000);
+    target->beginWithClear(0, 0, 0, 0);
+    far->visit(renderer(), AffineTransform::identity(), 0);
+    target->end();
+    renderer()->flush();
+    EXPECT_EQ(renderer()->getCurrentStats().culledQuads, 0u) << "only what goes straight to the screen is culled";
+    EXPECT_EQ(renderer()->getCurrentStats().quads, 1u);
+}
+
+// An inverted clipping node whose stencil draws nothing shows all of its content, with no stencil work: the
+// content batches with the sprites around it. Once the stencil has a shape, the clip splits the run.
+TEST_F(Batching, AnInvertedClipWithAnEmptyStencilBatchesWithItsNeighbours) {
+    Texture2D* texture = fourTextures()[3];
+    auto sprite = [&](float x) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(x, 400);
+        return s;
+    };
+    Node* bites = Node::create();
+    ClippingNode* clip = ClippingNode::create(bites);
+    clip->setInverted(true);
+    clip->addChild(sprite(100));
+    scene()->addChild(sprite(50));
+    scene()->addChild(clip);
+    scene()->addChild(sprite(150));
+    EXPECT_EQ(statsOfOneFrame().drawCalls, 1u);
+    Image* whole = drawFrame();
+    EXPECT_TRUE(nearColor(at(whole, 100, 400), {180, 128, 200, 255})) << describe(at(whole, 100, 400));
+
+    Sprite* bite = sprite(100);
+    bite->setScale(0.5f);
+    bites->addChild(bite);
+    Image* bitten = drawFrame();
+    EXPECT_GE(renderer()->getLastFrameStats().drawCalls, 4u) << "before, the shape, the content, after";
+    EXPECT_TRUE(nearColor(at(bitten, 100, 400), kBlack)) << "the bite is a hole: " << describe(at(bitten, 100, 400));
+    EXPECT_TRUE(nearColor(at(bitten, 94, 394), {180, 128, 200, 255})) << describe(at(bitten, 94, 394));
 }
 
 } // namespace

@@ -1,0 +1,142 @@
+#include "engine/render/TextureAtlas.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr const char* kTag = "atlas";
+
+// The picture with `e` pixels of its own edge repeated on every side.
+std::vector<std::uint8_t> extruded(const std::uint8_t* rgba, int w, int h, int e) {
+    const int W = w + 2 * e, H = h + 2 * e;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(W) * H * 4);
+    for (int y = 0; y < H; ++y) {
+        const std::uint8_t* from = rgba + static_cast<std::size_t>(std::clamp(y - e, 0, h - 1)) * w * 4;
+        std::uint8_t* to = out.data() + static_cast<std::size_t>(y) * W * 4;
+        for (int x = 0; x < e; ++x) std::copy_n(from, 4, to + x * 4);
+        std::copy_n(from, static_cast<std::size_t>(w) * 4, to + e * 4);
+        for (int x = e + w; x < W; ++x) std::copy_n(from + (w - 1) * 4, 4, to + x * 4);
+    }
+    return out;
+}
+
+bool tallerFirst(const Texture2D* a, const Texture2D* b) {
+    if (a->getPixelsHigh() != b->getPixelsHigh()) return a->getPixelsHigh() > b->getPixelsHigh();
+    if (a->getPixelsWide() != b->getPixelsWide()) return a->getPixelsWide() > b->getPixelsWide();
+    return a->getPath() < b->getPath(); // the same layout on every run
+}
+} // namespace
+
+TextureAtlas::TextureAtlas(const Options& options) : options_(options) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0) options_.pageSize = std::min(options_.pageSize, static_cast<int>(largest));
+    options_.extrusion = std::max(options_.extrusion, 1);
+}
+
+bool TextureAtlas::fits(const Texture2D& texture) const {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    return texture.isPackable() && w > 0 && h > 0 && w <= options_.maxPictureSide && h <= options_.maxPictureSide &&
+           w + 2 * options_.extrusion <= options_.pageSize && h + 2 * options_.extrusion <= options_.pageSize;
+}
+
+void TextureAtlas::dropUnusedPages() {
+    std::erase_if(pages_, [](const Page& page) { return page.texture->getReferenceCount() == 1; });
+}
+
+TextureAtlas::Page* TextureAtlas::newPage() {
+    const int size = options_.pageSize;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (!name) return nullptr;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log::error(kTag, "GL error " + std::to_string(error) + " making an atlas page; pictures stay on their own");
+        glDeleteTextures(1, &name);
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithGLName(name, size, size, true, true);
+    if (!texture) return nullptr;
+    pages_.push_back({texture, SkylinePacker(size, size)});
+    return &pages_.back();
+}
+
+bool TextureAtlas::place(Texture2D& texture, Page& page) {
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh(), e = options_.extrusion;
+    auto spot = page.packer.insert(w + 2 * e, h + 2 * e);
+    if (!spot) return false;
+    std::vector<std::uint8_t> converted;
+    RefPtr<Image> decoded;
+    const std::uint8_t* pixels = texture.pixelsForUpload(converted, decoded);
+    if (!pixels) return true; // unreadable: it fails on its own later, with a log line; the room is lost
+    std::vector<std::uint8_t> cell = extruded(pixels, w, h, e);
+    glBindTexture(GL_TEXTURE_2D, page.texture->getName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, spot->width, spot->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    cell.data());
+    texture.setAtlasPlace(page.texture.get(),
+                          {static_cast<float>(spot->x + e), static_cast<float>(spot->y + e), static_cast<float>(w),
+                           static_cast<float>(h)});
+    return true;
+}
+
+std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
+    dropUnusedPages();
+    auto ours = [this](const Texture2D* page) {
+        return std::any_of(pages_.begin(), pages_.end(), [page](const Page& p) { return p.texture.get() == page; });
+    };
+    std::vector<Texture2D*> waiting, packable;
+    double liveArea = 0;
+    for (Texture2D* texture : textures) {
+        if (!texture || !fits(*texture)) continue;
+        packable.push_back(texture);
+        if (texture->getAtlasPage() && ours(texture->getAtlasPage()))
+            liveArea += static_cast<double>(texture->getPixelsWide()) * texture->getPixelsHigh();
+        else
+            waiting.push_back(texture);
+    }
+    if (waiting.empty()) return 0;
+    std::sort(waiting.begin(), waiting.end(), tallerFirst);
+
+    auto placeAnywhere = [this](Texture2D& texture) {
+        for (Page& page : pages_)
+            if (place(texture, page)) return true;
+        return false;
+    };
+    std::size_t packed = 0, i = 0;
+    for (; i < waiting.size() && placeAnywhere(*waiting[i]); ++i) ++packed;
+    if (i == waiting.size()) return packed;
+
+    // Something does not fit. When at most half of the pages is still shown, start again from empty pages (the
+    // room of dropped pictures comes back); otherwise add pages for the rest.
+    const double pageArea = static_cast<double>(options_.pageSize) * options_.pageSize;
+    if (liveArea <= 0.5 * pageArea * static_cast<double>(pages_.size())) {
+        for (Texture2D* texture : packable) texture->clearAtlasPlace();
+        pages_.clear();
+        waiting = packable;
+        std::sort(waiting.begin(), waiting.end(), tallerFirst);
+        packed = 0;
+        i = 0;
+    }
+    for (; i < waiting.size(); ++i) {
+        if (placeAnywhere(*waiting[i])) {
+            ++packed;
+            continue;
+        }
+        Page* page = newPage();
+        if (!page) break; // logged; the rest draw on their own
+        if (place(*waiting[i], *page)) ++packed;
+    }
+    return packed;
+}
+
+} // namespace engine
