@@ -207,6 +207,36 @@ TEST(LogicOnlyRuns, KeepTheTimingAndLifecycleOfDrawnRuns) {
     EXPECT_EQ(drawn.gridSamples, logicOnly.gridSamples);
 }
 
+// A fallback font is read only when a text needs it (the game's is a large CJK font): a fallback that cannot be
+// read stays unnoticed by Latin texts, and is tried, with its log line, the moment a text, made or changed, has a
+// character the label's font lacks. A real fallback then supplies it.
+TEST(LabelFallbackFonts, AreLoadedOnlyForTextsThatNeedThem) {
+    HeadlessDriver driver;
+    ResourcePaths paths;
+    {
+        Label::setFallbackFonts({"fonts/missing-fallback.ttf"});
+        LogCapture log;
+        Label* latin = Label::createWithTTF("Let's go!", kRoundedFont, 20);
+        ASSERT_NE(latin, nullptr);
+        EXPECT_FALSE(log.contains("missing-fallback")) << "not read for a text its own font covers";
+        latin->setString("No\xEF\xBC\x8C"); // a full-width comma, which the rounded font lacks
+        EXPECT_TRUE(log.contains("missing-fallback"));
+        EXPECT_EQ(latin->getMissingGlyphCount(), 1);
+    }
+    Label::setFallbackFonts({kFallbackFont});
+    Label* mixed = Label::createWithTTF("No", kRoundedFont, 20);
+    ASSERT_NE(mixed, nullptr);
+    const float latinWidth = mixed->getContentSize().width;
+    mixed->setString("No\xEF\xBC\x8C");
+    EXPECT_EQ(mixed->getMissingGlyphCount(), 0);
+    EXPECT_GT(mixed->getContentSize().width, latinWidth);
+    // Without its own font a label draws with the fallback straight away.
+    Label* standIn = Label::createWithTTF("No", "fonts/missing.ttf", 20);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->getMissingGlyphCount(), 0);
+    Label::setFallbackFonts({});
+}
+
 TEST(LabelWithoutFonts, IsNullWithALogLineAndDecodesBadBytes) {
     HeadlessDriver driver;
     ResourcePaths paths;
