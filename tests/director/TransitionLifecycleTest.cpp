@@ -224,8 +224,11 @@ TEST(TransitionPageTurn, BackwardsTheIncomingPagePlaysWhileItTurns) {
     driver.step();
     driver.advance(0.6);
     EXPECT_GT(mover->getPositionX(), 0);
-    for (Node* node : turn->getChildren())
-        if (auto* grid = dynamic_cast<NodeGrid*>(node)) EXPECT_FALSE(grid->isContentStill());
+    for (Node* node : turn->getChildren()) {
+        if (auto* grid = dynamic_cast<NodeGrid*>(node)) {
+            EXPECT_FALSE(grid->isContentStill());
+        }
+    }
 }
 
 } // namespace
