@@ -14,6 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NodeGrid.h"
@@ -25,6 +26,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -96,6 +98,7 @@ void PageTurnFrame(benchmark::State& state) {
     };
     startTurn();
     int frames = 0;
+    double drawCalls = 0;
     for (auto _ : state) {
         if (!dynamic_cast<TransitionScene*>(director.getRunningScene())) {
             state.PauseTiming();
@@ -105,8 +108,10 @@ void PageTurnFrame(benchmark::State& state) {
         game.driver->step();
         glFinish();
         ++frames;
+        drawCalls += director.getRenderer()->getLastFrameStats().drawCalls;
     }
     state.counters["frames"] = frames;
+    state.counters["drawCalls"] = drawCalls / std::max(frames, 1); // a frame's, on average
 }
 
 void ScreenFrame(benchmark::State& state) {
