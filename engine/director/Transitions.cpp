@@ -13,6 +13,17 @@ namespace engine {
 
 // --- page turn -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// Stops the node and everything under it (actions, schedules, particle emission): a paused screen draws the same
+// picture every frame.
+void pauseTree(Node* node) {
+    node->pause();
+    for (Node* child : node->getChildren()) pauseTree(child);
+}
+
+} // namespace
+
 TransitionPageTurn* TransitionPageTurn::create(float duration, Scene* inScene, bool backwards) {
     return createInitialised(new (std::nothrow) TransitionPageTurn(), [&](TransitionPageTurn& made) {
         return made.initWithDuration(duration, inScene, backwards);
@@ -38,6 +49,12 @@ void TransitionPageTurn::startEffect() {
     page_->runAction(turn);
     // Shape the page for the first frame already (backwards starts fully turned away).
     turn->update(0);
+    if (!backwards_) {
+        // The outgoing screen is a printed page from now on: it stands still, so its picture is drawn once and
+        // that picture turned, instead of drawing the whole screen again every frame. It exits at the end anyway.
+        pauseTree(outScene_.get());
+        page_->setContentStill(true);
+    }
     TransitionScene::startEffect();
 }
 

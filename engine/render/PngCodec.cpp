@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 namespace engine::codecs {
@@ -45,18 +47,27 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba, 0, nullptr)) {
-        log::error("image", std::string("PNG encoding failed: ") + image.message);
-        return {};
+    // Compressed once, into a buffer of the largest size the stream can have (asking libpng for the size first
+    // would compress the picture twice). The buffer is left uninitialised, so only the pages the stream fills are
+    // ever touched. Only where that bound overflows is the buffer too small; libpng then says how much it needs,
+    // and the one retry gets it.
+    png_alloc_size_t capacity = PNG_IMAGE_PNG_SIZE_MAX(image);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
+        if (!buffer) {
+            log::error("image", "no memory to encode a PNG of " + std::to_string(width) + "x" + std::to_string(height));
+            return {};
+        }
+        png_alloc_size_t size = capacity;
+        if (png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba, 0, nullptr))
+            return std::vector<std::uint8_t>(buffer.get(), buffer.get() + size);
+        if (size <= capacity) break; // a real failure, not a short buffer
+        capacity = size;
+        png_image_free(&image);
+        image.warning_or_error = 0;
     }
-    std::vector<std::uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba, 0, nullptr)) {
-        log::error("image", std::string("PNG encoding failed: ") + image.message);
-        return {};
-    }
-    bytes.resize(size);
-    return bytes;
+    log::error("image", std::string("PNG encoding failed: ") + image.message);
+    return {};
 }
 
 } // namespace engine::codecs

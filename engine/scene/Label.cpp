@@ -42,11 +42,11 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
     fontFile_ = fontFile;
     fontSize_ = fontSize;
     scale_ = pixelScale();
-    std::vector<std::string> files{fontFile};
+    if (auto face = FontFace::get(fontFile, fontSize * scale_)) fonts_.push_back(std::move(face));
     for (const std::string& f : fallbackFonts())
-        if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
-    for (const std::string& f : files)
-        if (auto face = FontFace::get(f, fontSize * scale_)) fonts_.push_back(std::move(face));
+        if (f != fontFile && std::find(pendingFallbacks_.begin(), pendingFallbacks_.end(), f) == pendingFallbacks_.end())
+            pendingFallbacks_.push_back(f);
+    if (fonts_.empty()) loadPendingFallbacks(); // the label's own font is unusable: the fallbacks stand in at once
     if (fonts_.empty()) {
         log::warn("label", "no usable font for a label: " + fontFile);
         return false;
@@ -83,6 +83,21 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
     relayout();
 }
 
+bool Label::loadedFontsCover(const std::u32string& text) const {
+    auto covered = [this](char32_t c) {
+        if (c == U'\r' || c == U'\n') return true; // never drawn
+        if (c == U'\t') c = U' ';                   // drawn as a space
+        return std::any_of(fonts_.begin(), fonts_.end(), [c](const auto& f) { return f && f->hasGlyph(c); });
+    };
+    return std::all_of(text.begin(), text.end(), covered);
+}
+
+void Label::loadPendingFallbacks() {
+    for (const std::string& f : pendingFallbacks_)
+        if (auto face = FontFace::get(f, fontSize_ * scale_)) fonts_.push_back(std::move(face));
+    pendingFallbacks_.clear();
+}
+
 void Label::relayout() {
     TextLayoutOptions options;
     options.boxWidth = static_cast<int>(std::lround(dimensions_.width * scale_));
@@ -90,7 +105,9 @@ void Label::relayout() {
     options.hAlign = hAlign_;
     options.vAlign = vAlign_;
     options.premultipliedAlpha = true;
-    TextBitmap bitmap = layoutText(decodeUtf8(text_), fonts_, options);
+    std::u32string text = decodeUtf8(text_);
+    if (!pendingFallbacks_.empty() && !loadedFontsCover(text)) loadPendingFallbacks();
+    TextBitmap bitmap = layoutText(text, fonts_, options);
     lineCount_ = bitmap.lineCount;
     missingGlyphs_ = bitmap.missingGlyphs;
     texture_ = bitmap.width > 0 ? Texture2D::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height, true)

@@ -53,6 +53,8 @@ protected:
                      TextHAlignment hAlign, TextVAlignment vAlign);
 
 private:
+    bool loadedFontsCover(const std::u32string& text) const;
+    void loadPendingFallbacks();
     void relayout();
     static float pixelScale();
 
@@ -61,6 +63,9 @@ private:
     float fontSize_ = 0;
     float scale_ = 1; // pixels per design unit the text was drawn at
     std::vector<std::shared_ptr<FontFace>> fonts_;
+    // Fallback fonts not loaded yet: a fallback (a large CJK font) is read only once a text needs a character the
+    // loaded fonts lack, which leaves the faces a text uses, and so its layout, as they would be with all loaded.
+    std::vector<std::string> pendingFallbacks_;
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;

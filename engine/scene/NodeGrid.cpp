@@ -21,7 +21,13 @@ Rect NodeGrid::getGridArea() const {
     return {view.visibleOrigin, view.visibleSize};
 }
 
+void NodeGrid::setContentStill(bool still) {
+    contentStill_ = still;
+    captured_ = false;
+}
+
 void NodeGrid::setGrid(std::shared_ptr<GridMesh> grid, const Action* owner) {
+    captured_ = false;
     grid_ = std::move(grid);
     gridOwner_ = grid_ ? owner : nullptr;
 }
@@ -30,6 +36,7 @@ void NodeGrid::releaseGrid(const Action* owner) {
     if (owner != gridOwner_) return; // a newer action owns the grid now
     grid_.reset();
     gridOwner_ = nullptr;
+    captured_ = false;
 }
 
 void NodeGrid::visitContent(Renderer* renderer, const AffineTransform& parentTransform, std::uint32_t parentFlags) {
@@ -43,6 +50,7 @@ bool NodeGrid::prepareCapture(const Rect& area) {
     int high = std::max(1, static_cast<int>(std::lround(area.size.height * scale)));
     if (!capture_ || capture_->getPixelsWide() != wide || capture_->getPixelsHigh() != high) {
         if (wide == failedWide_ && high == failedHigh_) return false;
+        captured_ = false;
         capture_ = RenderTexture::create(wide, high);
         if (!capture_) {
             failedWide_ = wide;
@@ -60,9 +68,12 @@ void NodeGrid::visit(Renderer* renderer, const AffineTransform& parentTransform,
         visitContent(renderer, parentTransform, parentFlags);
         return;
     }
-    capture_->beginWithClear(0, 0, 0, 0);
-    visitContent(renderer, parentTransform, parentFlags);
-    capture_->end();
+    if (!contentStill_ || !captured_) {
+        capture_->beginWithClear(0, 0, 0, 0);
+        visitContent(renderer, parentTransform, parentFlags);
+        capture_->end();
+        captured_ = true;
+    }
     drawMesh(*renderer);
 }
 

@@ -22,6 +22,10 @@ public:
     static NodeGrid* create();
 
     void setTarget(Node* target) { target_ = target; }
+    // Promises that the content does not change while a grid runs (a paused screen whose page turns): it is drawn
+    // into the off-screen picture once, and that picture reused until the grid or the capture size changes.
+    void setContentStill(bool still);
+    bool isContentStill() const { return contentStill_; }
     Node* getTarget() const { return target_.get(); }
 
     // The grid of the running grid action; null when there is none.
@@ -49,6 +53,8 @@ private:
     RefPtr<RenderTexture> capture_;
     // A capture size the GL could not give: not asked for again every frame (the content is drawn unwarped).
     int failedWide_ = 0, failedHigh_ = 0;
+    bool contentStill_ = false;
+    bool captured_ = false; // the capture holds the content for the present grid
 };
 
 } // namespace engine

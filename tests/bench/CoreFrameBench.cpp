@@ -1,5 +1,6 @@
-// One frame of the engine core without drawing: the scheduler, the action manager stepping 500 running actions, and
-// the scene walk over 1,000 nodes. Time per iteration is the time of one frame.
+// One frame of the engine core without drawing: the scheduler, the action manager stepping the running actions of
+// half the nodes, and the scene walk over 1,000 or 16,000 nodes (and the same without actions). Time per iteration
+// is the time of one frame; "perNode" that time per node.
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -64,9 +65,17 @@ void BM_CoreFrame(benchmark::State& state) {
     for (auto _ : state) director.mainLoop(1.0f / 60);
     state.counters["nodes"] = nodes;
     state.counters["actions"] = actions;
+    // Seconds of frame per node (shown as e.g. "87n": 87 ns), the figure that must not grow with the scene.
+    state.counters["perNode"] =
+        benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_CoreFrame)->Args({1000, 500})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoreFrame)
+    ->Args({1000, 500})
+    ->Args({1000, 0})
+    ->Args({16000, 8000})
+    ->Args({16000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

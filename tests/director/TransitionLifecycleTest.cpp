@@ -1,5 +1,6 @@
 // Page turn and fade transitions in logic-only runs: lifecycle order of both screens, input off while they run,
 // their timing, and what each shows at which moment.
+#include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
 #include "engine/events/EventDispatcher.h"
@@ -162,6 +163,72 @@ TEST(TransitionPageTurn, TurnsTheOutgoingPageThroughAGridWhileItRuns) {
     const GridSize& cells = mesh->gridSize();
     EXPECT_GT(mesh->tile(cells.columns - 1, 0).corners[1].z, 0);
     EXPECT_EQ(mesh->tile(0, cells.rows - 1).corners[2].z, 0);
+}
+
+// A forward turn shows the outgoing screen as a printed page: everything on it stands still from the first frame
+// (so its picture is drawn once and turned), and runs again when a pushed-over screen is popped back into view.
+// Backwards, the turning page is the incoming screen, which plays on.
+TEST(TransitionPageTurn, ForwardHoldsTheOutgoingScreenStillAndTheCoveredOneRunsAgainWhenPopped) {
+    HeadlessDriver driver;
+    Scene* outgoing = Scene::create();
+    Node* mover = Node::create();
+    Node* child = Node::create();
+    mover->addChild(child);
+    outgoing->addChild(mover);
+    int ticks = 0;
+    child->schedule([&ticks](float) { ++ticks; }, "tick", 0);
+    mover->runAction(MoveBy::create(10, {600, 0}));
+    driver.director().runWithScene(outgoing);
+    driver.advance(0.5);
+    ASSERT_GT(mover->getPositionX(), 0);
+    ASSERT_GT(ticks, 0);
+
+    Scene* incoming = Scene::create();
+    Node* incomingMover = Node::create();
+    incoming->addChild(incomingMover);
+    incomingMover->runAction(MoveBy::create(10, {600, 0}));
+    auto* turn = TransitionPageTurn::create(1.2f, incoming, false);
+    driver.director().pushScene(turn);
+    driver.step();
+    const float heldAt = mover->getPositionX();
+    const int heldTicks = ticks;
+    driver.advance(0.6);
+    EXPECT_EQ(mover->getPositionX(), heldAt) << "the turning page stands still";
+    EXPECT_EQ(ticks, heldTicks);
+    EXPECT_GT(incomingMover->getPositionX(), 0) << "the screen revealed under it plays";
+    NodeGrid* page = nullptr;
+    for (Node* node : turn->getChildren())
+        if (auto* grid = dynamic_cast<NodeGrid*>(node)) page = grid;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isContentStill());
+
+    driver.advance(0.8);
+    ASSERT_EQ(driver.director().getRunningScene(), incoming);
+    driver.director().popScene();
+    driver.advance(0.5);
+    ASSERT_EQ(driver.director().getRunningScene(), outgoing);
+    EXPECT_GT(mover->getPositionX(), heldAt) << "uncovered, it moves on";
+    EXPECT_GT(ticks, heldTicks);
+}
+
+TEST(TransitionPageTurn, BackwardsTheIncomingPagePlaysWhileItTurns) {
+    HeadlessDriver driver;
+    driver.director().runWithScene(Scene::create());
+    driver.step();
+    Scene* incoming = Scene::create();
+    Node* mover = Node::create();
+    incoming->addChild(mover);
+    mover->runAction(MoveBy::create(10, {600, 0}));
+    auto* turn = TransitionPageTurn::create(1.2f, incoming, true);
+    driver.director().replaceScene(turn);
+    driver.step();
+    driver.advance(0.6);
+    EXPECT_GT(mover->getPositionX(), 0);
+    for (Node* node : turn->getChildren()) {
+        if (auto* grid = dynamic_cast<NodeGrid*>(node)) {
+            EXPECT_FALSE(grid->isContentStill());
+        }
+    }
 }
 
 } // namespace

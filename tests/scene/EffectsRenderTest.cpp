@@ -87,6 +87,23 @@ TEST_F(TransitionRenderTest, PageTurnHalfWay) {
     EXPECT_TRUE(near(at(*picture, {4, 476}), {230, 80, 120, 255})) << show(at(*picture, {4, 476}));
 }
 
+// The outgoing screen stands still while its page turns: its picture is drawn on the first frame and turned after
+// that, which the later frames' draw calls show (the page's content is not drawn again).
+TEST_F(TransitionRenderTest, PageTurnDrawsTheStillOutgoingScreenOnce) {
+    Screens s = screens();
+    driver().director().replaceScene(TransitionPageTurn::create(1.2f, s.incoming, false));
+    driver().step(); // the transition starts: the page's picture is drawn
+    const std::uint32_t first = renderer().getLastFrameStats().drawCalls;
+    driver().step();
+    const std::uint32_t later = renderer().getLastFrameStats().drawCalls;
+    EXPECT_LT(later, first);
+    driver().advance(0.55);
+    EXPECT_EQ(renderer().getLastFrameStats().drawCalls, later);
+    // What is turned is still the outgoing screen: its upper left shows through unturned.
+    Image* picture = frame();
+    EXPECT_TRUE(near(at(*picture, {4, 476}), {230, 80, 120, 255})) << show(at(*picture, {4, 476}));
+}
+
 TEST_F(TransitionRenderTest, FadeThroughAColourHalfWayAndAQuarterIn) {
     Screens s = screens();
     driver().director().replaceScene(TransitionFade::create(0.8f, s.incoming, {47, 150, 180}));
@@ -100,6 +117,28 @@ TEST_F(TransitionRenderTest, FadeThroughAColourHalfWayAndAQuarterIn) {
     Image* middle = frame();
     EXPECT_TRUE(matchesGolden(middle, "effects", "fade_half_way"));
     EXPECT_TRUE(near(at(*middle, {160, 240}), {47, 150, 180, 255})) << show(at(*middle, {160, 240}));
+}
+
+// Still content is drawn once per grid: a change to it shows only when a new grid action (or a new capture size)
+// starts, and never while one grid runs; content that is not still shows every change at once.
+TEST_F(EffectsRenderTest, StillGridContentIsCapturedOncePerGrid) {
+    NodeGrid* grid = NodeGrid::create();
+    LayerColor* content = block({200, 40, 40, 255}, {0, 0, 320, 480});
+    grid->addChild(content);
+    scene_->addChild(grid);
+    grid->setContentStill(true);
+    auto flatWave = [] { return Liquid::create(5.0f, {4, 4}, 1, 0.0f); }; // no amplitude: the picture stays flat
+    Action* wave = grid->runAction(flatWave());
+    EXPECT_TRUE(near(at(*frame(), {160, 240}), {200, 40, 40, 255}));
+    content->setColor({40, 40, 200});
+    EXPECT_TRUE(near(at(*frame(), {160, 240}), {200, 40, 40, 255})) << "the first picture is reused";
+    grid->stopAction(wave);
+    grid->runAction(flatWave());
+    EXPECT_TRUE(near(at(*frame(), {160, 240}), {40, 40, 200, 255})) << "a new grid draws the content again";
+
+    grid->setContentStill(false);
+    content->setColor({40, 200, 40});
+    EXPECT_TRUE(near(at(*frame(), {160, 240}), {40, 200, 40, 255}));
 }
 
 TEST_F(EffectsRenderTest, LabelWithAFullWidthCommaFromTheFallbackFont) {
@@ -166,6 +205,36 @@ TEST(LogicOnlyRuns, KeepTheTimingAndLifecycleOfDrawnRuns) {
     EXPECT_EQ(drawn.journal.size(), 6u) << ::testing::PrintToString(drawn.journal); // the last exit: the engine ends
     EXPECT_EQ(drawn.journal, logicOnly.journal);
     EXPECT_EQ(drawn.gridSamples, logicOnly.gridSamples);
+}
+
+// A fallback font is read only when a text needs it (the game's is a large CJK font): a fallback that cannot be
+// read stays unnoticed by Latin texts, and is tried, with its log line, the moment a text, made or changed, has a
+// character the label's font lacks. A real fallback then supplies it.
+TEST(LabelFallbackFonts, AreLoadedOnlyForTextsThatNeedThem) {
+    HeadlessDriver driver;
+    ResourcePaths paths;
+    {
+        Label::setFallbackFonts({"fonts/missing-fallback.ttf"});
+        LogCapture log;
+        Label* latin = Label::createWithTTF("Let's go!", kRoundedFont, 20);
+        ASSERT_NE(latin, nullptr);
+        EXPECT_FALSE(log.contains("missing-fallback")) << "not read for a text its own font covers";
+        latin->setString("No\xEF\xBC\x8C"); // a full-width comma, which the rounded font lacks
+        EXPECT_TRUE(log.contains("missing-fallback"));
+        EXPECT_EQ(latin->getMissingGlyphCount(), 1);
+    }
+    Label::setFallbackFonts({kFallbackFont});
+    Label* mixed = Label::createWithTTF("No", kRoundedFont, 20);
+    ASSERT_NE(mixed, nullptr);
+    const float latinWidth = mixed->getContentSize().width;
+    mixed->setString("No\xEF\xBC\x8C");
+    EXPECT_EQ(mixed->getMissingGlyphCount(), 0);
+    EXPECT_GT(mixed->getContentSize().width, latinWidth);
+    // Without its own font a label draws with the fallback straight away.
+    Label* standIn = Label::createWithTTF("No", "fonts/missing.ttf", 20);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->getMissingGlyphCount(), 0);
+    Label::setFallbackFonts({});
 }
 
 TEST(LabelWithoutFonts, IsNullWithALogLineAndDecodesBadBytes) {

@@ -8,6 +8,8 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/base/FreeMemory.h"
+#include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -119,7 +121,13 @@ void BaseStepLayer::onEnter() {
 
 void BaseStepLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    TextureCache::getInstance().removeUnusedTextures();
+    // The screen that left is let go of only after this call (the transition that turned the page still holds it),
+    // so its pictures are purged on the next tick, when nothing but the cache holds them; the memory they took goes
+    // back to the system.
+    Director::getInstance()->getScheduler()->performInNextTick([] {
+        TextureCache::getInstance().removeUnusedTextures();
+        engine::returnFreeMemoryToSystem();
+    });
     // The screen's own scene: at the end of a transition the running scene is still the transition.
     forEachNamed(getScene() ? getScene() : Director::getInstance()->getRunningScene(), "btn_more", hideMoreButton);
     // A screen uncovered again (a pushed scene popped) enters again: one registration, not one per entry.
