@@ -4,6 +4,7 @@
 #include "TestTools.h"
 
 #include "HomeLayer.h"
+#include "Soak.h"
 #include "SoakChecks.h"
 #include "SoakInput.h"
 #include "SoakTargets.h"
@@ -13,12 +14,14 @@
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/InputScript.h"
 #include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,6 +234,59 @@ TEST_F(SoakHomeCountTest, AnObjectKeptSinceTheFirstSettledHomeIsReportedAtTheNex
     driver().advance(1);
     ASSERT_TRUE(broken_);
     EXPECT_NE(broken_->find("the first time it had settled (+1)"), std::string::npos) << *broken_;
+}
+
+// --- a failing soak -------------------------------------------------------------------------------------------
+
+// The frames a script line takes, as InputScript plays it.
+int framesOf(const InputScript::Command& c) {
+    auto frames = [](const std::string& seconds) { return int(std::lround(std::stod(seconds) * 60)); };
+    const auto& w = c.words;
+    if (w[0] == "wait") return frames(w[1]);
+    if (w[0] == "tap") return 2;
+    if (w[0] == "drag") return frames(w.back()) + 2;
+    if (w[0] == "hold") return frames(w.back()) + 1;
+    return 1; // back, tilt, background, foreground
+}
+
+// An error line in frame 1500 of the soak: the failure names the seed, that frame and the last inputs, and the replay
+// script holds every input up to it, as lines that take the game to that frame.
+TEST_F(SoakTest, AFailureNamesSeedFrameAndLastInputsAndLeavesAReplayScript) {
+    driver().director().runWithScene(Scene::create());
+    driver().step();
+    int frames = 0;
+    driver().setFrameObserver([&frames] {
+        if (++frames == 1500) log::error("test", "a fault in frame 1500");
+    });
+    SoakOptions options;
+    options.seed = 7;
+    options.seconds = 120;
+    options.replayFile = temporaryFolder() + "soak-replay.txt";
+    options.replayHeader = "# replay header\n";
+    LogCapture quiet;
+    SoakReport report = runSoak(driver(), options);
+    driver().setFrameObserver(nullptr);
+
+    EXPECT_FALSE(report.result.ok);
+    EXPECT_EQ(report.invariantFailures, 1);
+    EXPECT_GE(report.frames, 1500); // the input under way is played to its end
+    EXPECT_EQ(report.result.message.rfind("seed 7, frame 1500 (", 0), 0u) << report.result.message;
+    EXPECT_NE(report.result.message.find("s into the soak): 1 error line in the log"), std::string::npos);
+    EXPECT_NE(report.result.message.find("the last 20 inputs:\n  frame "), std::string::npos) << report.result.message;
+    EXPECT_EQ(report.result.log.size(), 20u);
+    EXPECT_EQ(report.replayWritten, options.replayFile);
+
+    std::optional<std::string> text = FileUtils::readText(options.replayFile);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rfind("# replay header\n# seed 7, frame 1500", 0), 0u) << text->substr(0, 200);
+    std::string error;
+    std::optional<InputScript> replay = InputScript::parse(*text, error);
+    ASSERT_TRUE(replay) << error;
+    int total = 0, lastLength = 0;
+    for (const InputScript::Command& c : replay->commands()) total += lastLength = framesOf(c);
+    EXPECT_GE(total, 1500);
+    EXPECT_LT(total - lastLength, 1500) << "the script runs past the failure by more than its last line";
+    EXPECT_GE(report.inputs, 20);
 }
 
 // --- what the player aims at ---------------------------------------------------------------------------------------
