@@ -117,7 +117,8 @@ SoakOptions soakOptions(const CommandLine& cl, const HeadlessDriver::Options& op
     soak.replayHeader = "# The soak's inputs up to its failure, frame for frame. Replay with\n#   lollipop --headless --seed " +
                         std::to_string(options.seed) + " --frame " + frame +
                         (cl.startScreen.empty() ? "" : " --screen " + cl.startScreen) +
-                        (cl.flavor.empty() ? "" : " --flavor " + cl.flavor) + " --script soak-replay.txt\n";
+                        (cl.flavor.empty() ? "" : " --flavor " + cl.flavor) + " --script soak-replay.txt\n"
+                        "# with --data and --pictures folders as they were when the soak started.\n";
     return soak;
 }
 
