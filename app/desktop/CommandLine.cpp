@@ -10,6 +10,8 @@ namespace {
 const engine::NumberRange kFrameSide{64, 8192, false, true};
 // Simulated time of a headless run: up to a day.
 const engine::NumberRange kRunSeconds{0, 86400, true};
+// Input events of a soak.
+const engine::NumberRange kSoakEvents{1, 999999999, false, true};
 
 // WIDTHxHEIGHT; on a bad value `error` names the side and its range.
 bool parseSize(const std::string& text, engine::Size& size, std::string& error) {
@@ -86,6 +88,13 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(arg, v, cl.soakSeconds, error)) return std::nullopt;
             cl.forceHeadless = true;
+        } else if (arg == "--soak-events") {
+            if (!value(v)) return std::nullopt;
+            std::string problem;
+            auto events = engine::readNumber(v, kSoakEvents, problem);
+            if (!events) { error = "--soak-events: N " + problem; return std::nullopt; }
+            cl.soakEvents = static_cast<std::int64_t>(*events);
+            cl.forceHeadless = true;
         } else if (arg == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseSeconds(arg, v, cl.runSeconds, error)) return std::nullopt;
@@ -123,6 +132,7 @@ std::string CommandLine::usage(const std::string& program) {
            "                     F12 marks a screenshot, --out DIR keeps the window's pictures of them\n"
            "  --seconds S        headless: play S seconds (up to 86400) instead of the built-in tour\n"
            "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds (up to 86400)\n"
+           "  --soak-events N    headless: the soak until N input events (1 to 999999999), with --soak the first to come\n"
            "  --no-video         headless: do not write the video\n"
            "  --help             this text\n";
 }

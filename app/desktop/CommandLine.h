@@ -24,6 +24,7 @@ struct CommandLine {
     std::uint64_t seed = 0;
     bool seedGiven = false;
     double soakSeconds = 0;       // random input for this long, headless
+    std::int64_t soakEvents = 0;  // random input until this many input events, headless
     double runSeconds = 0;        // headless: how long to play when no script is given (0 = the built-in tour)
     bool video = true;
     bool help = false;

@@ -86,6 +86,34 @@ std::string drawingProblem(const HeadlessDriver& driver) {
     return failure.empty() ? std::string("no OpenGL ES context could be made (see the log)") : failure;
 }
 
+SoakOptions soakOptions(const CommandLine& cl, const HeadlessDriver::Options& options, const std::string& replayFile) {
+    SoakOptions soak;
+    soak.seed = options.seed;
+    soak.seconds = cl.soakSeconds;
+    soak.events = cl.soakEvents;
+    soak.replayFile = replayFile;
+    std::string frame = numberText(options.frameSize.width) + "x" + numberText(options.frameSize.height);
+    soak.replayHeader = "# The soak's inputs up to its failure, frame for frame. Replay with\n#   lollipop --headless --seed " +
+                        std::to_string(options.seed) + " --frame " + frame +
+                        (cl.startScreen.empty() ? "" : " --screen " + cl.startScreen) +
+                        (cl.flavor.empty() ? "" : " --flavor " + cl.flavor) + " --script soak-replay.txt\n"
+                        "# with --data and --pictures folders as they were when the soak started.\n";
+    return soak;
+}
+
+nlohmann::json soakFigures(const SoakReport& report) {
+    return {{"events", report.events},
+            {"inputs", report.inputs},
+            {"frames", report.frames},
+            {"screensReached", report.screensReached},
+            {"screensReachedByPlay", report.screensReachedByPlay},
+            {"screensMissed", report.screensMissed},
+            {"tourParts", report.tourParts},
+            {"homeCounts", report.homeCounts},
+            {"invariantFailures", report.invariantFailures},
+            {"replay", report.replayWritten}};
+}
+
 } // namespace
 
 int runHeadless(const CommandLine& cl) {
@@ -103,7 +131,8 @@ int runHeadless(const CommandLine& cl) {
     // The script is read before anything starts: a bad one is a bad command line, said at once.
     std::optional<InputScript> script;
     std::string scriptName = "tour";
-    if (cl.soakSeconds == 0 && cl.runSeconds == 0) {
+    const bool soak = cl.soakSeconds > 0 || cl.soakEvents > 0;
+    if (!soak && cl.runSeconds == 0) {
         std::string error;
         if (!cl.scriptFile.empty()) {
             scriptName = "script " + cl.scriptFile;
@@ -177,14 +206,16 @@ int runHeadless(const CommandLine& cl) {
 
     InputScript::Result result;
     std::string what;
+    std::optional<SoakReport> soakReport;
     if (!driver.canDraw()) {
         // Nothing to see: a run that cannot draw fails at once instead of playing blind.
         what = "run";
         result.ok = false;
         result.message = "cannot draw: " + drawingProblem(driver);
-    } else if (cl.soakSeconds > 0) {
+    } else if (soak) {
         what = "soak";
-        result = runSoak(driver, cl.soakSeconds, options.seed);
+        soakReport = runSoak(driver, soakOptions(cl, options, (out / "soak-replay.txt").string()));
+        result = soakReport->result;
     } else if (cl.runSeconds > 0) {
         // Longer than one script line may wait: played straight.
         what = "play";
@@ -242,6 +273,7 @@ int runHeadless(const CommandLine& cl) {
     summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
     summary["errorLines"] = errorLines;
     figures.addTo(summary);
+    if (soakReport) summary["soak"] = soakFigures(*soakReport);
     // Script words are escaped already; anything else that is not UTF-8 is replaced rather than thrown over.
     const std::string summaryText = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileUtils::writeText((out / "summary.json").string(), summaryText)) {

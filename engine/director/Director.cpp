@@ -165,6 +165,17 @@ void Director::popToSceneStackLevel(int level) {
 }
 
 void Director::setNextScene() {
+    // A new move while a transition runs: the transition is cut short and swapped for its incoming scene first, so
+    // that both its scenes get their whole lifecycle (the outgoing one exited and cleaned up, the incoming one
+    // entered) before the incoming one is left in turn. Otherwise the incoming scene would never be exited and its
+    // running actions would keep its nodes alive.
+    if (auto* cut = dynamic_cast<TransitionScene*>(runningScene_.get()); cut && nextScene_ != cut->getInScene()) {
+        RefPtr<Scene> next = std::move(nextScene_);
+        cut->cutShort();
+        nextScene_ = cut->getInScene();
+        setNextScene();
+        nextScene_ = std::move(next);
+    }
     bool runningIsTransition = dynamic_cast<TransitionScene*>(runningScene_.get()) != nullptr;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_.get()) != nullptr;
     if (runningScene_ && !nextIsTransition) {

@@ -53,6 +53,8 @@ public:
     void popToRootScene() { popToSceneStackLevel(1); }
     void popToSceneStackLevel(int level);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // Whether a scene asked for (replace, push, pop) waits to run at the next frame.
+    bool hasNextScene() const { return nextScene_ != nullptr; }
     std::size_t getSceneCount() const { return sceneStack_.size(); }
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }
     // Ends the game at the start of the next frame.

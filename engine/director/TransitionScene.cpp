@@ -20,6 +20,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* inScene) {
     duration_ = duration;
     inScene_ = inScene;
     outScene_ = Director::getInstance()->getRunningScene();
+    // Made while another transition runs: that one is cut short when this one starts, and its incoming scene is the
+    // one this one leaves.
+    if (auto* running = dynamic_cast<TransitionScene*>(outScene_.get())) outScene_ = running->getInScene();
     if (!outScene_) outScene_ = Scene::create();
     return inScene_ != outScene_;
 }
@@ -37,17 +40,27 @@ void TransitionScene::startEffect() {
 }
 
 void TransitionScene::finish() {
+    if (finished_) return;
+    finished_ = true;
     inScene_->setVisible(true);
     outScene_->setVisible(false);
     // Swap scenes on the next tick, outside whatever action called us.
     sendCleanupToOutScene_ = Director::getInstance()->isSendCleanupToScene();
     // The queued call holds the transition; if the engine ends first, dropping the call lets it go. The outgoing
-    // scene is shown again once it is off the screen: a pushed-over scene is popped back into view later.
+    // scene is shown again once it is off the screen: a pushed-over scene is popped back into view later. A move
+    // asked for meanwhile (this transition cut short, or a new scene waiting to run) is not undone by the swap.
     RefPtr<TransitionScene> self(this);
     getScheduler()->performInNextTick([self] {
-        Director::getInstance()->replaceScene(self->inScene_.get());
+        Director* director = Director::getInstance();
+        if (director->getRunningScene() == self.get() && !director->hasNextScene())
+            director->replaceScene(self->inScene_.get());
         self->outScene_->setVisible(true);
     });
+}
+
+void TransitionScene::cutShort() {
+    stopAllActions();
+    finish();
 }
 
 void TransitionScene::onExit() {

@@ -17,6 +17,9 @@ public:
     float getDuration() const { return duration_; }
     // Called by subclasses when the effect is over; the director then runs the incoming scene.
     void finish();
+    // Ends the effect at once, as finish() does but without the queued swap: the director cuts a transition short
+    // this way when a new move comes while it runs, then swaps it for the incoming scene itself.
+    void cutShort();
 
     void onEnter() override;
     void onExit() override;
@@ -34,6 +37,7 @@ protected:
     RefPtr<Scene> outScene_;
     float duration_ = 0;
     bool sendCleanupToOutScene_ = true;
+    bool finished_ = false;
 };
 
 } // namespace engine

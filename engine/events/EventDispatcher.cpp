@@ -118,6 +118,15 @@ bool EventDispatcher::hasListener(const EventListener* listener) const {
            std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
 }
 
+std::vector<Node*> EventDispatcher::touchListenerNodes() const {
+    std::vector<Node*> nodes;
+    for (const EventListener* l : listeners_)
+        if (l->kind_ == EventListener::Kind::TouchOneByOne && l->node_ && deliverable(l) &&
+            std::find(nodes.begin(), nodes.end(), l->node_) == nodes.end())
+            nodes.push_back(l->node_);
+    return nodes;
+}
+
 void EventDispatcher::sweep() {
     std::vector<EventListener*> kept;
     kept.reserve(listeners_.size());

@@ -40,6 +40,9 @@ public:
     void resumeEventListenersForTarget(Node* target, bool recursive = false);
     void setPriority(EventListener* listener, int fixedPriority);
     bool hasListener(const EventListener* listener) const;
+    // The nodes whose touch listeners a touch could reach now (registered, enabled, not paused), each once, in no
+    // set order: what a simulated player aims at.
+    std::vector<Node*> touchListenerNodes() const;
 
     // The global switch: while off, nothing is delivered.
     void setEnabled(bool enabled) { enabled_ = enabled; }

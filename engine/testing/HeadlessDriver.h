@@ -81,6 +81,7 @@ public:
 
     // Called after every frame that step() runs (the desktop program records screen changes and video with it).
     void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
+    const std::function<void()>& frameObserver() const { return frameObserver_; }
 
     // The last frame drawn (rendering drivers only; null and a log line otherwise). Autoreleased.
     Image* captureFrame() const;

@@ -34,6 +34,16 @@ Scene* recordingScene(const std::string& name, std::vector<std::string>& journal
     return scene;
 }
 
+// A node that says when it is destroyed.
+class GoneFlag : public Node {
+public:
+    explicit GoneFlag(bool& gone) : gone_(gone) {}
+    ~GoneFlag() override { gone_ = true; }
+
+private:
+    bool& gone_;
+};
+
 using TransitionMaker = std::function<TransitionScene*(float, Scene*)>;
 
 struct TransitionCase {
@@ -108,6 +118,37 @@ TEST_P(TransitionLifecycle, TheSceneBelowAPushedOneShowsAgainWhenItIsPopped) {
     driver_.step();
     ASSERT_EQ(driver_.director().getRunningScene(), outgoing_);
     EXPECT_TRUE(outgoing_->isVisible());
+}
+
+// A new move while a transition runs (a start-over asked for while the next screen comes in): the running one is cut
+// short, so its incoming scene is entered, finished and then left like any other; it used to be left with its
+// actions running for good, keeping its nodes alive. The cut transition's own end later changes nothing.
+TEST_P(TransitionLifecycle, AMoveWhileATransitionRunsCutsItShortAndEveryScenePassesItsWholeLifecycle) {
+    driver_.director().replaceScene(GetParam().make(1.2f, incoming_));
+    driver_.step();
+    driver_.advance(0.5);
+    Scene* third = recordingScene("third", journal_, driver_);
+    // Something of the incoming scene that runs for ever, as a screen's entrance does.
+    bool flyingGone = false;
+    auto* flying = new GoneFlag(flyingGone);
+    flying->init();
+    flying->autorelease();
+    incoming_->addChild(flying);
+    flying->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+    TransitionScene* second = GetParam().make(1.2f, third);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getOutScene(), incoming_) << "the new transition leaves the scene coming in";
+    driver_.director().replaceScene(second);
+    driver_.step();
+    EXPECT_EQ(journal_, (std::vector<std::string>{"out exitStarted @1", "in entered @1", "out exited @32",
+                                                  "in enterFinished @32", "in exitStarted @32", "third entered @32"}));
+    driver_.advance(2.0); // past the end of both
+    EXPECT_EQ(driver_.director().getRunningScene(), third);
+    ASSERT_EQ(journal_.size(), 8u);
+    EXPECT_EQ(journal_[6].substr(0, 9), "in exited");
+    EXPECT_EQ(journal_[7].substr(0, 19), "third enterFinished");
+    EXPECT_EQ(driver_.director().getSceneCount(), 1u);
+    EXPECT_TRUE(flyingGone) << "the left scene's node is kept alive by its running action";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 # Runs the game program once and checks how it ended (cmake -P). Lists are separated by "|".
 #   PROGRAM        the program
 #   ARGS           its arguments
+#   LONG_ARGS      its arguments instead of ARGS in the long run of the suite (LOLLIPOP_LONG_TESTS=1)
 #   EXPECT_STATUS  the exit status it must end with
 #   EXPECT_OUTPUT  texts that must appear in what it printed (standard output and error together)
 #   OUT_DIR        its output folder, emptied first
@@ -11,9 +12,13 @@
 #   SETUP_DIRS     folders made inside OUT_DIR before the run
 #   PATH_DIR       the only folder on PATH (default: this folder, which holds no programs)
 #   PRINTABLE      when ON, what it printed must hold no control character but line ends and tabs
-foreach(list ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_MATCHING EXPECT_SUMMARY SETUP_DIRS)
+foreach(list ARGS LONG_ARGS EXPECT_OUTPUT EXPECT_FILES EXPECT_MATCHING EXPECT_SUMMARY SETUP_DIRS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
+
+if(LONG_ARGS AND "$ENV{LOLLIPOP_LONG_TESTS}" STREQUAL "1")
+  set(ARGS ${LONG_ARGS})
+endif()
 
 if(OUT_DIR)
   file(REMOVE_RECURSE "${OUT_DIR}")

@@ -1,0 +1,34 @@
+#pragma once
+#include "SoakInput.h"
+
+#include "engine/testing/InputScript.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class HeadlessDriver;
+}
+
+// The built-in tour's moves, cut screen by screen at its "expect screen" lines: what the soak plays on a screen that
+// random play has not got past in a while (a long stroke, every bite). A screen the tour passes more than once (the
+// decoration screen, the candy box, the eating screen) has a part for each pass, played in turn.
+class SoakRescue {
+public:
+    explicit SoakRescue(std::uint64_t seed);
+
+    // The moves of `screen`'s next part (the first again after the last); nothing when the tour never shows it.
+    const std::vector<engine::InputScript::Command>* nextPart(const std::string& screen);
+
+    // The input a tour line plays now on the running screen: its nodes' places looked up, its points (written for
+    // the tour's 640 x 1136) moved to this frame's visible area. Nothing for checks, pictures and missing nodes.
+    static std::optional<SoakInput> inputFor(const engine::InputScript::Command& command,
+                                             const engine::HeadlessDriver& driver);
+
+private:
+    std::map<std::string, std::vector<std::vector<engine::InputScript::Command>>> parts_;
+    std::map<std::string, std::size_t> played_;
+};
