@@ -1,4 +1,5 @@
 #include "SoakChecks.h"
+#include "helpers/KeyBackEvent.h"
 
 #include "engine/base/CheckedNumber.h"
 #include "engine/base/Log.h"
@@ -63,6 +64,7 @@ std::optional<std::string> SoakChecks::checkHome() {
     homeMeasured_ = true;
     SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     TextureCache::getInstance().removeUnusedTextures();
+    KeyBackEvent::getInstance()->forgetEndedListeners();
     const std::int64_t live = Ref::liveObjectCount();
     ++homeCounts_;
     if (!baseline_) {

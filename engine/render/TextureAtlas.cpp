@@ -104,6 +104,15 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
         else
             waiting.push_back(texture);
     }
+    const double pageArea = static_cast<double>(options_.pageSize) * options_.pageSize;
+    auto startAfresh = [&] {
+        for (Texture2D* texture : packable) texture->clearAtlasPlace();
+        pages_.clear();
+        waiting = packable;
+    };
+    // Pictures left over from earlier screens' pages would keep every page alive (16 MB each) long after most of
+    // their pictures went: when what is still in use fits in fewer pages with room to spare, it is packed afresh.
+    if (pages_.size() > 1 && liveArea <= 0.5 * pageArea * static_cast<double>(pages_.size() - 1)) startAfresh();
     if (waiting.empty()) return 0;
     std::sort(waiting.begin(), waiting.end(), tallerFirst);
 
@@ -118,11 +127,8 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
 
     // Something does not fit. When at most half of the pages is still shown, start again from empty pages (the
     // room of dropped pictures comes back); otherwise add pages for the rest.
-    const double pageArea = static_cast<double>(options_.pageSize) * options_.pageSize;
     if (liveArea <= 0.5 * pageArea * static_cast<double>(pages_.size())) {
-        for (Texture2D* texture : packable) texture->clearAtlasPlace();
-        pages_.clear();
-        waiting = packable;
+        startAfresh();
         std::sort(waiting.begin(), waiting.end(), tallerFirst);
         packed = 0;
         i = 0;

@@ -181,6 +181,34 @@ TEST_F(Atlas, DroppedPicturesGiveTheirRoomBackWhenThePageIsFull) {
     EXPECT_TRUE(nearColor(at(frame, 100, 100), kept->getImage()->getPixel(100, 299), 0)) << "still shows itself";
 }
 
+TEST_F(Atlas, ASecondPageGoesWhenWhatIsLeftFitsInOne) {
+    // 30 pictures of 400 x 400 need two pages; when all but one picture of each page leave the cache, one page holds
+    // the two that are left.
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < 30; ++i)
+        pictures.push_back(pictureFile("c" + std::to_string(i) + ".png", distinctPicture(i, 400, 400)));
+    drawFrame();
+    ASSERT_EQ(renderer()->getAtlas()->pageCount(), 2u);
+    RefPtr<Texture2D> first = pictures[0];
+    auto onAnotherPage = std::find_if(pictures.begin(), pictures.end(),
+                                      [&](Texture2D* t) { return t->getAtlasPage() != first->getAtlasPage(); });
+    ASSERT_NE(onAnotherPage, pictures.end());
+    RefPtr<Texture2D> second = *onAnotherPage;
+    for (Texture2D* picture : pictures)
+        if (picture != first.get() && picture != second.get()) TextureCache::getInstance().removeTexture(picture);
+    for (Texture2D* picture : {first.get(), second.get()}) {
+        Sprite* s = Sprite::createWithTexture(picture);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(picture == first.get() ? 0.0f : 160.0f, 0);
+        scene()->addChild(s);
+    }
+    Image* frame = drawFrame();
+    EXPECT_EQ(renderer()->getAtlas()->pageCount(), 1u) << "the two left packed afresh in one page";
+    EXPECT_EQ(first->getAtlasPage(), second->getAtlasPage());
+    EXPECT_TRUE(nearColor(at(frame, 100, 100), first->getImage()->getPixel(100, 299), 0)) << "still shows itself";
+    EXPECT_TRUE(nearColor(at(frame, 200, 100), second->getImage()->getPixel(40, 299), 0)) << "still shows itself";
+}
+
 // A sprite showing more than its picture (a texture rectangle beyond its edges) clamps to the picture's edge, as on
 // a texture of its own: it is drawn from one, not from the page where it would reach the neighbours.
 TEST_F(Atlas, ARectangleBeyondThePictureDrawsAsOnATextureOfItsOwn) {

@@ -22,10 +22,12 @@ public:
 
     // Forget the listeners (a new engine in tests); the next getInstance() registers again.
     static void reset();
+    // Let go of the listeners whose screen has gone (the dispatcher unregistered them). Done at each new
+    // registration; a check that counts live objects asks for it first.
+    void forgetEndedListeners();
 
 private:
     KeyBackEvent();
     ~KeyBackEvent();
-    void forgetEndedListeners();
     std::map<engine::Node*, std::vector<engine::RefPtr<engine::EventListener>>> listeners_;
 };
