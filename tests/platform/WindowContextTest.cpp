@@ -2,6 +2,7 @@
 // ES there, as Mesa's does; frames then reach the server in shared memory) and through EGL (the fallback). Each runs
 // this binary again under a virtual display of its own with the disabled child test enabled, which draws a frame and saves it.
 #include "RenderTestSupport.h"
+#include "VirtualDisplay.h"
 
 #include "engine/platform/SdlView.h"
 #include "engine/scene/LayerColor.h"
@@ -40,18 +41,13 @@ TEST_P(WindowContext, DrawsTheFrameThroughTheContextSdlMade) {
     TemporaryFolder folder;
     const std::string screenshot = folder.path("frame.png");
     const std::string output = folder.path("child.log");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS " +
+    const ChildRun child = runThisBinaryUnderVirtualDisplay(
+        "WindowContextChild.*",
         std::string(c.environment) + " LOLLIPOP_EXPECT_EGL=" + (c.egl ? "1" : "0") + " LOLLIPOP_WINDOW_SCREENSHOT='" +
-        screenshot + "' '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 1024x1024x24 '" + self +
-        "' --gtest_also_run_disabled_tests --gtest_filter='WindowContextChild.*' > '" + output + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream log(output);
-    std::stringstream text;
-    text << log.rdbuf();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window run failed:\n" << text.str();
-    ASSERT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+            screenshot + "'",
+        "1024x1024x24", output);
+    ASSERT_TRUE(child.succeeded) << "the window run failed:\n" << child.output;
+    ASSERT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 
     Image* picture = Image::createWithFile(screenshot);
     ASSERT_NE(picture, nullptr) << "no frame from the window run";

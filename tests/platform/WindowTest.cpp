@@ -1,6 +1,7 @@
 // The window build: an SDL2 window with a GL ES context under a virtual X display. The check runs this test binary
 // again under a virtual display of its own (so the test process itself needs no display) with the disabled WindowChild tests enabled.
 #include "RenderTestSupport.h"
+#include "VirtualDisplay.h"
 #include "X11Resize.h"
 
 #include "engine/platform/ArrowKeyTilt.h"
@@ -34,19 +35,10 @@ TEST(Window, OpensUnderAVirtualDisplayDrawsAndSavesAScreenshot) {
     TemporaryFolder folder;
     const std::string screenshot = folder.path("window.png");
     const std::string output = folder.path("child.log");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // Leak checking is off in the child only: under sanitizers the X11/EGL stack's one-off allocations would fail it.
-    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                                "env -u LOLLIPOP_HEADLESS LOLLIPOP_WINDOW_SCREENSHOT='" + screenshot +
-                                "' '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 1024x1024x24 '" + self +
-                                "' --gtest_also_run_disabled_tests --gtest_filter='WindowChild.*' > '" + output +
-                                "' 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream log(output);
-    std::stringstream text;
-    text << log.rdbuf();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the window run failed:\n" << text.str();
-    ASSERT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    const ChildRun child = runThisBinaryUnderVirtualDisplay("WindowChild.*", "LOLLIPOP_WINDOW_SCREENSHOT='" + screenshot + "'",
+                                                            "1024x1024x24", output);
+    ASSERT_TRUE(child.succeeded) << "the window run failed:\n" << child.output;
+    ASSERT_NE(child.output.find("[  PASSED  ] 2 tests"), std::string::npos) << child.output;
 
     Image* picture = Image::createWithFile(screenshot);
     ASSERT_NE(picture, nullptr) << "no screenshot from the window run";

@@ -46,6 +46,23 @@ void closeOtherDescriptors(int keep, int limit) {
         if (fd != keep) ::close(fd);
 }
 
+// Starts argv[0] with `input` as its standard input and `output` as its standard output (-1: /dev/null) and the
+// game's standard error; nothing above fd 2 reaches it. An errno value on failure, else 0 with `pid` set.
+int spawn(std::vector<char*>& argv, int input, int output, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (output >= 0) posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+    const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
 int descriptorLimit() {
     long limit = ::sysconf(_SC_OPEN_MAX);
     return limit > 0 && limit < (1 << 20) ? static_cast<int>(limit) : (1 << 20);
@@ -264,16 +281,8 @@ public:
         int output[2];
         if (::pipe2(output, O_CLOEXEC) != 0) return std::nullopt;
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
         pid_t pid = 0;
-        int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        int error = spawn(argv, -1, output[1], pid);
         ::close(output[1]);
         if (error != 0) {
             ::close(output[0]);
@@ -303,16 +312,8 @@ public:
         // Whole frames at a time go through it: a larger pipe (where allowed) means fewer waits.
         ::fcntl(input[1], F_SETPIPE_SZ, 1 << 20);
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-#endif
         pid_t pid = 0;
-        int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        int error = spawn(argv, input[0], -1, pid);
         ::close(input[0]);
         if (error != 0) {
             ::close(input[1]);
