@@ -270,8 +270,11 @@ std::string windowRun(const TemporaryFolder& folder, const std::string& name, co
         "kill -TERM $pid; wait $pid; echo $? > '" + folder.path(name + ".status") + "'";
     const std::string sessionFile = folder.path(name + ".sh");
     std::ofstream(sessionFile) << session << "\n";
-    const std::string command = "env -u LOLLIPOP_HEADLESS SDL_AUDIODRIVER=dummy '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' 800x1300x24 "
-                                "sh '" + sessionFile + "'";
+    // Leak checking is off for the window run only, as in the window tests: the X11 and desktop-bus libraries SDL
+    // opens for a window keep one-off allocations of their own; headless runs keep it.
+    const std::string command = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS "
+                                "SDL_AUDIODRIVER=dummy '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' "
+                                "800x1300x24 sh '" + sessionFile + "'";
     // The program's own status, as the session wrote it down (the display's wrapper may say something of its own).
     std::system(command.c_str());
     std::string status = readAll(folder.path(name + ".status"));
