@@ -28,7 +28,7 @@ const char* const kSearchPath = "studio/";
 
 AppDelegate::AppDelegate(std::function<GLView*()> viewFactory) : viewFactory_(std::move(viewFactory)) {}
 
-GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8, 0}; }
+GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 0, 0, 0}; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();

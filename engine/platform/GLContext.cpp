@@ -1,5 +1,9 @@
 #include "engine/platform/GLContext.h"
 
+#include <GLES2/gl2ext.h>
+
+#include <cstring>
+
 namespace engine::glcontext {
 
 namespace {
@@ -17,5 +21,19 @@ void end(std::uint64_t id) {
 }
 
 std::uint64_t current() { return liveId; }
+
+bool listHasExtension(const char* list, const char* name) {
+    if (!list) return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* p = list; (p = std::strstr(p, name)); p += length)
+        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+    return false;
+}
+
+bool hasExtension(const char* name) {
+    return listHasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
+}
+
+GLenum colorTextureFormat() { return hasExtension("GL_EXT_texture_format_BGRA8888") ? GL_BGRA_EXT : GL_RGBA; }
 
 } // namespace engine::glcontext

@@ -1,4 +1,6 @@
 #pragma once
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 
 namespace engine::glcontext {
@@ -11,5 +13,14 @@ void end(std::uint64_t id);
 // The id of the live context, 0 when there is none.
 std::uint64_t current();
 inline bool isCurrent(std::uint64_t id) { return id != 0 && id == current(); }
+
+// Whether the space-separated `list` (GL or EGL extensions) names `name` whole.
+bool listHasExtension(const char* list, const char* name);
+// Whether the current GL context has the extension.
+bool hasExtension(const char* name);
+// The colour format of frame buffers the engine draws into (internal format and format alike, as GL ES 2 wants):
+// BGRA where the context offers it, as Mesa's software rasteriser draws screen-aligned quads as rectangles only into
+// BGRA (nearly twice as fast), RGBA otherwise. Reading pixels back as RGBA works with either.
+GLenum colorTextureFormat();
 
 } // namespace engine::glcontext

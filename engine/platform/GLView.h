@@ -11,9 +11,10 @@ namespace engine {
 
 enum class ResolutionPolicy { ExactFit, NoBorder, ShowAll, FixedHeight, FixedWidth };
 
-// Frame-buffer attributes asked for before a view exists.
+// Frame-buffer attributes asked for before a view exists. No depth or stencil buffer by default: the renderer clips
+// through an off-screen stencil frame of its own, and a screen with colour alone draws fastest (see StencilFrame).
 struct GLContextAttrs {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8, multisamplingCount = 0;
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 0, stencilBits = 0, multisamplingCount = 0;
 };
 
 // Input a view collects from its platform, delivered to the director once per frame.

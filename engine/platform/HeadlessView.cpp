@@ -6,7 +6,6 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -21,13 +20,6 @@ std::unordered_map<EGLDisplay, int>& displayUsers() {
     return users;
 }
 
-bool hasExtension(const char* list, const char* name) {
-    if (!list) return false;
-    std::size_t length = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)); p += length)
-        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-    return false;
-}
 } // namespace
 
 HeadlessView* HeadlessView::create(Size frameSize) {
@@ -42,7 +34,7 @@ HeadlessView* HeadlessView::create(Size frameSize) {
 
 bool HeadlessView::initContext() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
+    if (!glcontext::listHasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
         log::error(kTag, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
         return false;
     }
@@ -113,7 +105,8 @@ bool HeadlessView::createFramebuffer(int width, int height) {
     }
     glGenTextures(1, &colorTexture_);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const GLenum format = glcontext::colorTextureFormat();
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -122,25 +115,6 @@ bool HeadlessView::createFramebuffer(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
 
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    packedDepthStencil_ = hasExtension(extensions, "GL_OES_packed_depth_stencil");
-    glGenRenderbuffers(1, &depthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    if (packedDepthStencil_) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    } else {
-        bool depth24 = hasExtension(extensions, "GL_OES_depth24");
-        glRenderbufferStorage(GL_RENDERBUFFER, depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16, width,
-                              height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-        glGenRenderbuffers(1, &stencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log::error(kTag, "the off-screen frame buffer is incomplete (status " + std::to_string(status) + ")");
@@ -148,9 +122,7 @@ bool HeadlessView::createFramebuffer(int width, int height) {
         return false;
     }
     log::info(kTag, std::string("headless frame buffer ") + std::to_string(width) + "x" + std::to_string(height) +
-                        ", RGBA8 colour, " +
-                        (packedDepthStencil_ ? "packed 24-bit depth / 8-bit stencil"
-                                             : "separate depth and 8-bit stencil buffers"));
+                        ", " + (format == GL_RGBA ? "RGBA8" : "BGRA8") + " colour");
     return true;
 }
 
@@ -158,9 +130,7 @@ void HeadlessView::destroyFramebuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (colorTexture_) glDeleteTextures(1, &colorTexture_);
-    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-    if (stencil_) glDeleteRenderbuffers(1, &stencil_);
-    framebuffer_ = colorTexture_ = depthStencil_ = stencil_ = 0;
+    framebuffer_ = colorTexture_ = 0;
 }
 
 HeadlessView::~HeadlessView() {

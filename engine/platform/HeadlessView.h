@@ -10,8 +10,8 @@
 namespace engine {
 
 // Draws without a display: an OpenGL ES 2 context from EGL's surfaceless platform (Mesa's software rasteriser on a
-// machine without a GPU) and an off-screen frame buffer of the frame size: RGBA8 colour, 24-bit depth and 8-bit
-// stencil (one packed buffer where the driver offers it, separate ones otherwise).
+// machine without a GPU) and an off-screen frame buffer of the frame size with RGBA8 colour only (the renderer draws
+// frames that clip through its own stencil frame, as in a window).
 class HeadlessView final : public GLView {
 public:
     // Null and a log line when EGL or the frame buffer cannot be set up. Autoreleased.
@@ -25,7 +25,6 @@ public:
 
     // The frame buffer object everything is drawn into.
     GLuint getFramebuffer() const { return framebuffer_; }
-    bool hasPackedDepthStencil() const { return packedDepthStencil_; }
 
 private:
     HeadlessView() = default;
@@ -37,8 +36,7 @@ private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     std::uint64_t contextId_ = 0;
-    GLuint framebuffer_ = 0, colorTexture_ = 0, depthStencil_ = 0, stencil_ = 0;
-    bool packedDepthStencil_ = false;
+    GLuint framebuffer_ = 0, colorTexture_ = 0;
     std::string renderer_;
 };
 

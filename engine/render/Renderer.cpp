@@ -5,6 +5,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/StencilFrame.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureCache.h"
 
@@ -17,8 +18,12 @@ namespace engine {
 
 namespace {
 
-// 16-bit indices reach 65536 vertices: 16384 quads per draw call.
-constexpr std::size_t kMaxQuadsPerDraw = 16384;
+// Mesa's software rasteriser draws a pair of triangles that make a screen-aligned rectangle as one rectangle (far
+// less work per pixel), but only when a draw call's indices come to it whole: it takes them in pieces of 1,024, so a
+// draw call of at most 170 quads (1,020 indices) keeps every quad's six indices together.
+constexpr std::size_t kMaxQuadsPerDraw = 170;
+// Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
+constexpr int kStencilFrameKeptFrames = 120;
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
 
 const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -123,6 +128,10 @@ void Renderer::beginFrame() {
     view_.makeCurrent();
     packPictures();
     screen_ = screenTarget();
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    screenHasStencil_ = stencilBits > 0;
+    frameClearQueued_ = true;
     pushRenderTarget(screen_);
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
@@ -358,12 +367,20 @@ void Renderer::flush() {
     projectionStack_.assign(1, screen_.projection);
     modelViewStack_.assign(1, Mat4::identity());
     stencil_ = {};
+    if (clipsOnScreen()) {
+        beginStencilFrame(frameClearQueued_);
+        framesWithoutClipping_ = 0;
+    } else if (frameClearQueued_ && stencilFrame_ && ++framesWithoutClipping_ > kStencilFrameKeptFrames) {
+        stencilFrame_.reset(); // the screen that clipped has gone: its memory goes back
+    }
+    frameClearQueued_ = false;
     applyTarget(screen_);
     applyStencil(stencil_);
 
     uploadQuads();
 
     for (Command& command : commands_) execute(command);
+    if (drawingIntoStencilFrame_) copyStencilFrameToScreen();
 
     if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)
         log::warn("renderer", "render target, projection or model-view pushes were not all popped");
@@ -601,9 +618,61 @@ void Renderer::applyStencil(const StencilState& state) {
 }
 
 void Renderer::applyTarget(const RenderTarget& target) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const bool redirected = drawingIntoStencilFrame_ && target.framebuffer == screen_.framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, redirected ? stencilFrame_->framebuffer() : target.framebuffer);
     glViewport(static_cast<GLint>(target.viewport.origin.x), static_cast<GLint>(target.viewport.origin.y),
                static_cast<GLsizei>(target.viewport.size.width), static_cast<GLsizei>(target.viewport.size.height));
+}
+
+// Whether a queued stencil test acts on the screen (not inside a render target, which has its own stencil).
+bool Renderer::clipsOnScreen() const {
+    if (screenHasStencil_) return false;
+    std::vector<GLuint> targets{screen_.framebuffer};
+    for (const Command& command : commands_) {
+        if (command.type == CommandType::PushTarget) targets.push_back(targets_[command.index].framebuffer);
+        else if (command.type == CommandType::PopTarget && targets.size() > 1) targets.pop_back();
+        else if (command.type == CommandType::Stencil && stencils_[command.index].enabled &&
+                 targets.back() == screen_.framebuffer)
+            return true;
+    }
+    return false;
+}
+
+void Renderer::beginStencilFrame(bool frameCleared) {
+    if (!stencilFrame_) stencilFrame_ = std::make_unique<StencilFrame>();
+    const Size surface = view_.getSurfaceSize();
+    const auto width = static_cast<int>(surface.width), height = static_cast<int>(surface.height);
+    if (!stencilFrame_->ensureSize(width, height)) return;
+    drawingIntoStencilFrame_ = true;
+    if (frameCleared) return;
+    // What this frame drew before this flush goes on under what it draws now.
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, stencilFrame_->texture());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    boundTexture_ = stencilFrame_->texture();
+}
+
+void Renderer::copyStencilFrameToScreen() {
+    drawingIntoStencilFrame_ = false;
+    const Size surface = view_.getSurfaceSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+    applyStencil({});
+    projectionStack_.push_back(Mat4::orthographic(0, surface.width, 0, surface.height, -1, 1));
+    modelViewStack_.push_back(Mat4::identity());
+    matricesDirty_ = true;
+    const Color4B white;
+    const Vertex corners[4] = {{0, 0, 0, white, 0, 0},
+                               {surface.width, 0, 0, white, 1, 0},
+                               {0, surface.height, 0, white, 0, 1},
+                               {surface.width, surface.height, 0, white, 1, 1}};
+    static const GLushort indices[6] = {0, 1, 2, 2, 1, 3};
+    glBindTexture(GL_TEXTURE_2D, stencilFrame_->texture());
+    boundTexture_ = stencilFrame_->texture();
+    drawNow({nullptr, getProgram(Program::Kind::Texture), BlendFunc::DISABLE}, corners, 4, indices, 6);
+    projectionStack_.pop_back();
+    modelViewStack_.pop_back();
+    matricesDirty_ = true;
 }
 
 void Renderer::resetStateCache() {

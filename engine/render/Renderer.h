@@ -18,6 +18,7 @@ namespace engine {
 
 class GLView;
 class Image;
+class StencilFrame;
 class TextureAtlas;
 
 // Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
@@ -192,6 +193,9 @@ private:
     void execute(Command& command);
     void drawQuadRun(const Command& command);
     void applyTarget(const RenderTarget& target);
+    bool clipsOnScreen() const;
+    void beginStencilFrame(bool frameCleared);
+    void copyStencilFrameToScreen();
     bool useProgram(Program* program, Texture2D* texture, float alphaThreshold);
     void applyBlend(const BlendFunc& blend);
     void applyStencil(const StencilState& state);
@@ -239,6 +243,13 @@ private:
     int queuedNesting_ = 0;
     bool cullingOn_ = false;
     Rect visibleArea_;
+
+    // The screen has no stencil buffer (see StencilFrame): a flush that clips on it draws into stencilFrame_.
+    bool screenHasStencil_ = false;
+    bool frameClearQueued_ = false; // beginFrame queued the clear of the whole surface and no flush ran it yet
+    std::unique_ptr<StencilFrame> stencilFrame_;
+    bool drawingIntoStencilFrame_ = false;
+    int framesWithoutClipping_ = 0;
 
     std::unique_ptr<TextureAtlas> atlas_;
     bool packing_ = true;

@@ -10,9 +10,6 @@
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 
-#include <GLES2/gl2ext.h>
-
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -20,11 +17,6 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "render texture";
-
-bool hasExtension(const char* name) {
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return all && std::strstr(all, name) != nullptr;
-}
 
 // Frame buffer pixels are premultiplied (everything is drawn premultiplied); pictures are straight.
 void unpremultiply(Image& image) {
@@ -93,66 +85,28 @@ bool RenderTexture::createFramebuffer() {
         return false;
     }
     context_ = glcontext::current();
-    GLuint textureName = 0;
     {
         BindingGuard guard;
-        glGenTextures(1, &textureName);
-        glBindTexture(GL_TEXTURE_2D, textureName);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-        glGenFramebuffers(1, &framebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureName, 0);
-        glGenRenderbuffers(1, &depthStencil_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-        if (hasExtension("GL_OES_packed_depth_stencil")) {
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, pixelsWide_, pixelsHigh_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-        } else {
-            // Without the packed format: separate depth and stencil buffers.
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, pixelsWide_, pixelsHigh_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-            glGenRenderbuffers(1, &stencilOnly_);
-            glBindRenderbuffer(GL_RENDERBUFFER, stencilOnly_);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, pixelsWide_, pixelsHigh_);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencilOnly_);
-        }
-        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        if (status == GL_FRAMEBUFFER_COMPLETE) {
-            glViewport(0, 0, pixelsWide_, pixelsHigh_);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glStencilMask(0xFF);
-            glDepthMask(GL_TRUE);
-            glClearColor(0, 0, 0, 0);
-            glClearStencil(0);
-            glClearDepthf(1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        } else {
-            log::error(kTag, "frame buffer incomplete (status " + std::to_string(status) + ")");
-        }
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            glDeleteTextures(1, &textureName);
-            releaseFramebuffer();
-            return false;
-        }
+        if (!framebuffer_.create(pixelsWide_, pixelsHigh_, GL_LINEAR, kTag)) return false;
+        glViewport(0, 0, pixelsWide_, pixelsHigh_);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearStencil(0);
+        glClearDepthf(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     if (Renderer* r = renderer()) r->resetStateCache();
-    texture_ = Texture2D::createWithGLName(textureName, pixelsWide_, pixelsHigh_, true, true);
+    // The texture owns the colour from now on; the frame buffer keeps drawing into it.
+    texture_ = Texture2D::createWithGLName(framebuffer_.colorTexture, pixelsWide_, pixelsHigh_, true, true);
+    if (!texture_) framebuffer_.destroy();
     return texture_ != nullptr;
 }
 
 void RenderTexture::releaseFramebuffer() {
-    if (glcontext::isCurrent(context_)) {
-        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-        if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-        if (stencilOnly_) glDeleteRenderbuffers(1, &stencilOnly_);
-    }
-    framebuffer_ = depthStencil_ = stencilOnly_ = 0;
+    if (glcontext::isCurrent(context_)) framebuffer_.destroy(true);
+    framebuffer_ = {};
 }
 
 RenderTexture::~RenderTexture() {
@@ -163,9 +117,9 @@ RenderTexture::~RenderTexture() {
 void RenderTexture::begin() {
     Renderer* r = renderer();
     ++beginDepth_;
-    if (!r || !framebuffer_) return;
+    if (!r || !framebuffer_.framebuffer) return;
     Renderer::RenderTarget target;
-    target.framebuffer = framebuffer_;
+    target.framebuffer = framebuffer_.framebuffer;
     target.viewport = {0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)};
     target.projection = Mat4::orthographic(drawArea_.getMinX(), drawArea_.getMaxX(), drawArea_.getMinY(),
                                            drawArea_.getMaxY(), -1024, 1024);
@@ -177,7 +131,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginWi
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
     begin();
-    if (Renderer* renderer = RenderTexture::renderer(); renderer && framebuffer_)
+    if (Renderer* renderer = RenderTexture::renderer(); renderer && framebuffer_.framebuffer)
         renderer->addClear(kClearColor | kClearDepth | kClearStencil, {r, g, b, a}, depth, stencil);
 }
 
@@ -188,7 +142,7 @@ void RenderTexture::end() {
     }
     --beginDepth_;
     Renderer* r = renderer();
-    if (!r || !framebuffer_) return;
+    if (!r || !framebuffer_.framebuffer) return;
     ClippingNode::endTargetScope(*r);
     r->popRenderTarget();
     // The queued commands name this frame buffer: keep it until they have run, even if nothing else holds us.
@@ -202,13 +156,13 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 Image* RenderTexture::newImage() {
     Renderer* r = renderer();
-    if (!r || !framebuffer_) return Image::createBlank(pixelsWide_, pixelsHigh_);
+    if (!r || !framebuffer_.framebuffer) return Image::createBlank(pixelsWide_, pixelsHigh_);
     if (beginDepth_ > 0) log::warn(kTag, "picture read between begin and end: what is drawn so far");
     r->flush();
     Image* image = nullptr;
     {
         BindingGuard guard;
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.framebuffer);
         image = Renderer::readPixels({0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)});
     }
     r->resetStateCache();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/StencilFramebuffer.h"
 #include "engine/scene/Node.h"
 
 #include <GLES2/gl2.h>
@@ -74,8 +75,7 @@ private:
     Rect drawArea_;
     RefPtr<Texture2D> texture_;
     RefPtr<Sprite> sprite_;
-    GLuint framebuffer_ = 0;
-    GLuint depthStencil_ = 0, stencilOnly_ = 0;
+    StencilFramebuffer framebuffer_;
     std::uint64_t context_ = 0;
     int beginDepth_ = 0;
 };

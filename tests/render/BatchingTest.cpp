@@ -44,7 +44,8 @@ TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
         {"alternating every sprite", [](int i) { return i % 4; }, 200},
         {"runs of two", [](int i) { return (i / 2) % 4; }, 100},
         {"runs of ten", [](int i) { return (i / 10) % 4; }, 20},
-        {"one texture", [](int) { return 0; }, 1},
+        // A draw call takes at most 170 quads (the software rasteriser draws them as rectangles then): 170 + 30.
+        {"one texture", [](int) { return 0; }, 2},
     };
     std::vector<Texture2D*> textures = fourTextures();
     for (const OrderCase& c : cases) {
@@ -67,7 +68,7 @@ TEST_F(Batching, FramesOfOneSheetShareADrawCall) {
     Texture2D* sheetTexture = textures[0];
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::create(sheetTexture, {float(i % 2) * 8, float(i / 2) * 8, 8, 8}));
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 160; ++i) {
         Sprite* s = Sprite::createWithSpriteFrame(frames[static_cast<std::size_t>(i % 4)]);
         s->setPosition(20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40);
         scene()->addChild(s);

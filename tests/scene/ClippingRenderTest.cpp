@@ -1,6 +1,7 @@
 // Clipping nodes drawn on the headless view: inverted with an alpha threshold, plain rectangles, nesting.
 #include "RenderFixture.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
 
 using namespace engine;
@@ -12,6 +13,16 @@ constexpr Color4B kRed{220, 30, 40, 255};
 constexpr Color4B kYellow{250, 220, 40, 255};
 
 class ClippingRenderTest : public RenderFixture {};
+
+// Runs what the frame queued so far when it is drawn, as reading a render texture's picture in the middle of a frame
+// does.
+class FlushingNode : public Node {
+public:
+    static FlushingNode* create() { return createInitialised(new (std::nothrow) FlushingNode()); }
+    void draw(Renderer* renderer, const AffineTransform&, std::uint32_t) override {
+        if (renderer) renderer->flush();
+    }
+};
 
 TEST_F(ClippingRenderTest, InvertedWithAlphaThresholdCutsTheStencilsOpaquePixelsOnly) {
     // A bite: the food (red) shows everywhere except where the disc is opaque; the disc's transparent corners do not
@@ -81,6 +92,22 @@ TEST_F(ClippingRenderTest, NestedClipsShowOnlyWhereEveryLevelAllows) {
     scene_->addChild(block(kRed, {200, 20, 40, 40}));
     picture = frame();
     EXPECT_TRUE(near(at(*picture, {220, 40}), kRed));
+}
+
+TEST_F(ClippingRenderTest, AClipAfterAFlushInTheMiddleOfTheFrameKeepsWhatWasDrawnBefore) {
+    // The screen has no stencil buffer: the clipping part of the frame is drawn off screen and copied back, and what
+    // the first flush already put on the screen must be under it.
+    scene_->addChild(block(kYellow, {0, 0, 320, 240}));
+    scene_->addChild(FlushingNode::create());
+    ClippingNode* clip = ClippingNode::create(block({255, 255, 255, 255}, {100, 100, 120, 120}));
+    clip->addChild(block(kRed, {0, 0, 320, 480}));
+    scene_->addChild(clip);
+
+    Image* picture = frame();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(near(at(*picture, {160, 160}), kRed)) << show(at(*picture, {160, 160}));
+    EXPECT_TRUE(near(at(*picture, {40, 40}), kYellow)) << "drawn before the flush: " << show(at(*picture, {40, 40}));
+    EXPECT_TRUE(near(at(*picture, {160, 400}), kBackdrop)) << show(at(*picture, {160, 400}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The floor of the peer benchmark: a bare OpenGL ES 2 program drawing the same quads from one static vertex buffer
-// (no per-frame CPU work at all) into an SDL window (the GL ES context SDL gives by default), or into the engine's
-// headless frame buffer.
+// (no per-frame CPU work at all) into an SDL window or into the engine's headless frame buffer, in the form this
+// machine's rasteriser draws fastest: a frame buffer with colour only and draw calls of at most 170 quads (Mesa's
+// llvmpipe then draws each quad as one rectangle).
 // Usage: peer_gles2_floor window|headless [count]
 #include "Bunnymark.h"
 
@@ -35,7 +36,7 @@ varying vec2 v_texCoord;
 uniform sampler2D u_texture;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord); })";
 
-constexpr std::size_t kQuadsPerDraw = 16384; // 16-bit indices reach 65536 vertices
+constexpr std::size_t kQuadsPerDraw = 170; // 1,020 indices: llvmpipe takes indices in pieces of 1,024
 
 } // namespace
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         sdlWindow = SDL_CreateWindow("peer benchmark: GLES2 floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      bunnymark::kWidth, bunnymark::kHeight, SDL_WINDOW_OPENGL);
         if (!sdlWindow || !SDL_GL_CreateContext(sdlWindow)) {
