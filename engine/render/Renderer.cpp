@@ -10,6 +10,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstddef>
 #include <new>
@@ -24,6 +25,8 @@ namespace {
 constexpr std::size_t kMaxQuadsPerDraw = 170;
 // Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
 constexpr int kStencilFrameKeptFrames = 120;
+// A clipping scope whose end (and so whose bounds) is not queued yet.
+constexpr std::size_t kNoBounds = ~std::size_t{0};
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
 
 const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -131,7 +134,12 @@ void Renderer::beginFrame() {
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     screenHasStencil_ = stencilBits > 0;
-    frameClearQueued_ = true;
+    frameFlushPending_ = true;
+    if (clippingDepth_ != 0 || flushedOpenClippings_ != 0 || !openClippings_.empty())
+        log::warn("renderer", "a clipping scope of the last frame was not ended");
+    clippingDepth_ = 0;
+    flushedOpenClippings_ = 0;
+    openClippings_.clear();
     pushRenderTarget(screen_);
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
@@ -255,11 +263,12 @@ void Renderer::addStencilState(const StencilState& state) {
     commands_.push_back(std::move(command));
 }
 
-void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, int stencil) {
+void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, int stencil,
+                        GLuint stencilWriteMask) {
     if (!acceptCommand("clear")) return;
     Command command{CommandType::Clear};
     command.index = clears_.size();
-    clears_.push_back({mask, color, depth, stencil});
+    clears_.push_back({mask, color, depth, stencil, stencilWriteMask});
     commands_.push_back(std::move(command));
 }
 
@@ -308,6 +317,76 @@ void Renderer::popModelView() {
     commands_.push_back(Command{CommandType::PopModelView});
 }
 
+void Renderer::beginClipping() {
+    if (!acceptCommand("clipping")) return;
+    openClippings_.push_back(commands_.size());
+    Command begin{CommandType::BeginClipping};
+    begin.index = kNoBounds; // set when the scope ends
+    commands_.push_back(std::move(begin));
+}
+
+void Renderer::endClipping() {
+    if (!acceptCommand("clipping")) return;
+    if (openClippings_.empty()) {
+        if (flushedOpenClippings_ == 0) {
+            log::warn("renderer", "endClipping without a beginClipping");
+            return;
+        }
+        // Its beginning was flushed already: its bounds are not known, the whole surface is laid over.
+        --flushedOpenClippings_;
+        Command end{CommandType::EndClipping};
+        end.index = clipBounds_.size();
+        const Size surface = view_.getSurfaceSize();
+        clipBounds_.push_back({0, 0, surface.width, surface.height});
+        commands_.push_back(std::move(end));
+        return;
+    }
+    const std::size_t begin = openClippings_.back();
+    openClippings_.pop_back();
+    Command end{CommandType::EndClipping};
+    end.index = clipBounds_.size();
+    commands_[begin].index = end.index;
+    clipBounds_.push_back(boundsOfQueuedSince(begin));
+    commands_.push_back(std::move(end));
+}
+
+// The pixels of the surface that the commands queued since `firstCommand` can touch: the box around their quads when
+// they are all plain quads on the screen, the whole surface when anything else draws there (a custom command, another
+// target, other matrices), whose bounds the queue cannot know.
+Rect Renderer::boundsOfQueuedSince(std::size_t firstCommand) const {
+    const Size surface = view_.getSurfaceSize();
+    const Rect whole{0, 0, surface.width, surface.height};
+    if (queuedNesting_ != 1) return whole;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (std::size_t i = firstCommand; i < commands_.size(); ++i) {
+        const Command& command = commands_[i];
+        if (command.type == CommandType::Custom || command.type == CommandType::PushTarget ||
+            command.type == CommandType::PushProjection || command.type == CommandType::PushModelView)
+            return whole;
+        if (command.type != CommandType::Quads) continue;
+        for (std::size_t q = command.index; q < command.index + command.count; ++q)
+            for (const Vertex* v : {&quads_[q].bl, &quads_[q].br, &quads_[q].tl, &quads_[q].tr}) {
+                minX = any ? std::min(minX, v->x) : v->x;
+                maxX = any ? std::max(maxX, v->x) : v->x;
+                minY = any ? std::min(minY, v->y) : v->y;
+                maxY = any ? std::max(maxY, v->y) : v->y;
+                any = true;
+            }
+    }
+    if (!any) return {};
+    // Design units to surface pixels, a pixel more on each side for filtering and rounding.
+    const Size design = view_.getDesignResolutionSize();
+    const Rect& viewport = screen_.viewport;
+    const float sx = viewport.size.width / design.width, sy = viewport.size.height / design.height;
+    const float x0 = std::floor(viewport.origin.x + minX * sx) - 1, x1 = std::ceil(viewport.origin.x + maxX * sx) + 1;
+    const float y0 = std::floor(viewport.origin.y + minY * sy) - 1, y1 = std::ceil(viewport.origin.y + maxY * sy) + 1;
+    const float left = std::max(x0, 0.0f), bottom = std::max(y0, 0.0f);
+    const float right = std::min(x1, surface.width), top = std::min(y1, surface.height);
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
 void Renderer::dropQueuedSince(const QueueMark& mark) {
     if (flushing_ || mark.commands > commands_.size() || mark.quads > quads_.size()) return;
     while (commands_.size() > mark.commands) {
@@ -323,6 +402,10 @@ void Renderer::dropQueuedSince(const QueueMark& mark) {
         case CommandType::PopTarget:
         case CommandType::PopProjection:
         case CommandType::PopModelView: ++queuedNesting_; break;
+        case CommandType::BeginClipping:
+            if (!openClippings_.empty() && openClippings_.back() == commands_.size() - 1) openClippings_.pop_back();
+            break;
+        case CommandType::EndClipping: clipBounds_.resize(command.index); break;
         }
         commands_.pop_back();
     }
@@ -366,21 +449,25 @@ void Renderer::flush() {
     targetStack_.assign(1, screen_);
     projectionStack_.assign(1, screen_.projection);
     modelViewStack_.assign(1, Mat4::identity());
-    stencil_ = {};
-    if (clipsOnScreen()) {
-        beginStencilFrame(frameClearQueued_);
-        framesWithoutClipping_ = 0;
-    } else if (frameClearQueued_ && stencilFrame_ && ++framesWithoutClipping_ > kStencilFrameKeptFrames) {
-        stencilFrame_.reset(); // the screen that clipped has gone: its memory goes back
-    }
-    frameClearQueued_ = false;
+    // A flush that came in the middle of a clipping scope goes on drawing it off screen, with the stencil test the
+    // scope had set.
+    if (clippingDepth_ == 0) stencil_ = {};
     applyTarget(screen_);
+    if (clippingDepth_ > 0) enterStencilFrame();
     applyStencil(stencil_);
 
     uploadQuads();
 
-    for (Command& command : commands_) execute(command);
-    if (drawingIntoStencilFrame_) copyStencilFrameToScreen();
+    bool clipped = false;
+    for (Command& command : commands_) {
+        clipped = clipped || command.type == CommandType::BeginClipping;
+        execute(command);
+    }
+    if (drawingIntoStencilFrame_) leaveStencilFrame();
+    if (clipped || clippingDepth_ > 0) framesWithoutClipping_ = 0;
+    else if (frameFlushPending_ && stencilFrame_ && ++framesWithoutClipping_ > kStencilFrameKeptFrames)
+        stencilFrame_.reset(); // the screen that clipped has gone: its memory goes back
+    frameFlushPending_ = false;
 
     if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)
         log::warn("renderer", "render target, projection or model-view pushes were not all popped");
@@ -395,6 +482,9 @@ void Renderer::flush() {
     customs_.clear();
     stencils_.clear();
     clears_.clear();
+    clipBounds_.clear();
+    flushedOpenClippings_ += openClippings_.size(); // their positions in the queue are gone
+    openClippings_.clear();
     targets_.clear();
     matrices_.clear();
     flushing_ = false;
@@ -457,7 +547,7 @@ void Renderer::execute(Command& command) {
         glClearDepthf(clear.depth);
         glClearStencil(clear.stencil);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0xFF);
+        glStencilMask(clear.stencilWriteMask);
         glDepthMask(GL_TRUE);
         glClear(bits);
         applyStencil(stencil_);
@@ -478,6 +568,17 @@ void Renderer::execute(Command& command) {
         projectionStack_.pop_back();
         applyTarget(targetStack_.back());
         matricesDirty_ = true;
+        break;
+    case CommandType::BeginClipping:
+        if (++clippingDepth_ == 1) {
+            const Size surface = view_.getSurfaceSize();
+            clippingBounds_ = command.index < clipBounds_.size() ? clipBounds_[command.index]
+                                                                 : Rect{0, 0, surface.width, surface.height};
+            enterStencilFrame();
+        }
+        break;
+    case CommandType::EndClipping:
+        if (clippingDepth_ > 0 && --clippingDepth_ == 0 && drawingIntoStencilFrame_) leaveStencilFrame();
         break;
     case CommandType::PushProjection:
         projectionStack_.push_back(matrices_[command.index]);
@@ -624,35 +725,31 @@ void Renderer::applyTarget(const RenderTarget& target) {
                static_cast<GLsizei>(target.viewport.size.width), static_cast<GLsizei>(target.viewport.size.height));
 }
 
-// Whether a queued stencil test acts on the screen (not inside a render target, which has its own stencil).
-bool Renderer::clipsOnScreen() const {
-    if (screenHasStencil_) return false;
-    std::vector<GLuint> targets{screen_.framebuffer};
-    for (const Command& command : commands_) {
-        if (command.type == CommandType::PushTarget) targets.push_back(targets_[command.index].framebuffer);
-        else if (command.type == CommandType::PopTarget && targets.size() > 1) targets.pop_back();
-        else if (command.type == CommandType::Stencil && stencils_[command.index].enabled &&
-                 targets.back() == screen_.framebuffer)
-            return true;
-    }
-    return false;
-}
-
-void Renderer::beginStencilFrame(bool frameCleared) {
+// A clipping scope drawn on the screen, which has no stencil buffer, is drawn into the stencil frame (cleared to
+// transparent) and laid over the screen at its end: premultiplied "over" is associative, so the picture is the same as
+// drawing the scope straight onto the screen. Inside a render target (which has its own stencil) nothing changes.
+void Renderer::enterStencilFrame() {
+    if (screenHasStencil_ || targetStack_.empty() || targetStack_.back().framebuffer != screen_.framebuffer) return;
     if (!stencilFrame_) stencilFrame_ = std::make_unique<StencilFrame>();
     const Size surface = view_.getSurfaceSize();
-    const auto width = static_cast<int>(surface.width), height = static_cast<int>(surface.height);
-    if (!stencilFrame_->ensureSize(width, height)) return;
+    const bool made = stencilFrame_->ensureSize(static_cast<int>(surface.width), static_cast<int>(surface.height));
+    boundTexture_ = ~0u; // making the frame bound its texture
+    if (!made) return;
     drawingIntoStencilFrame_ = true;
-    if (frameCleared) return;
-    // What this frame drew before this flush goes on under what it draws now.
-    glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
-    glBindTexture(GL_TEXTURE_2D, stencilFrame_->texture());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-    boundTexture_ = stencilFrame_->texture();
+    applyTarget(targetStack_.back());
+    // Transparent, also when a flush in the middle of the scope comes back to it (the part before it is on the screen
+    // already); the stencil is kept.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(clippingBounds_.origin.x), static_cast<GLint>(clippingBounds_.origin.y),
+              static_cast<GLsizei>(clippingBounds_.size.width), static_cast<GLsizei>(clippingBounds_.size.height));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    applyStencil(stencil_);
 }
 
-void Renderer::copyStencilFrameToScreen() {
+void Renderer::leaveStencilFrame() {
     drawingIntoStencilFrame_ = false;
     const Size surface = view_.getSurfaceSize();
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
@@ -662,17 +759,24 @@ void Renderer::copyStencilFrameToScreen() {
     modelViewStack_.push_back(Mat4::identity());
     matricesDirty_ = true;
     const Color4B white;
-    const Vertex corners[4] = {{0, 0, 0, white, 0, 0},
-                               {surface.width, 0, 0, white, 1, 0},
-                               {0, surface.height, 0, white, 0, 1},
-                               {surface.width, surface.height, 0, white, 1, 1}};
+    const Rect& b = clippingBounds_;
+    const float u0 = b.getMinX() / surface.width, u1 = b.getMaxX() / surface.width;
+    const float v0 = b.getMinY() / surface.height, v1 = b.getMaxY() / surface.height;
+    const Vertex corners[4] = {{b.getMinX(), b.getMinY(), 0, white, u0, v0},
+                               {b.getMaxX(), b.getMinY(), 0, white, u1, v0},
+                               {b.getMinX(), b.getMaxY(), 0, white, u0, v1},
+                               {b.getMaxX(), b.getMaxY(), 0, white, u1, v1}};
     static const GLushort indices[6] = {0, 1, 2, 2, 1, 3};
     glBindTexture(GL_TEXTURE_2D, stencilFrame_->texture());
     boundTexture_ = stencilFrame_->texture();
-    drawNow({nullptr, getProgram(Program::Kind::Texture), BlendFunc::DISABLE}, corners, 4, indices, 6);
+    if (b.size.width > 0 && b.size.height > 0)
+        drawNow({nullptr, getProgram(Program::Kind::Texture), BlendFunc::ALPHA_PREMULTIPLIED}, corners, 4, indices,
+                6);
     projectionStack_.pop_back();
     modelViewStack_.pop_back();
     matricesDirty_ = true;
+    if (!targetStack_.empty()) applyTarget(targetStack_.back());
+    applyStencil(stencil_);
 }
 
 void Renderer::resetStateCache() {

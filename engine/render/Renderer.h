@@ -110,7 +110,9 @@ public:
     void addCustomCommand(CustomCallback callback);
     void addStencilState(const StencilState& state);
     // Clears the current target (whole target, or the stencil/depth too). Colour straight, not premultiplied.
-    void addClear(std::uint32_t mask, const Color4F& color = {0, 0, 0, 0}, float depth = 1, int stencil = 0);
+    // `stencilWriteMask` limits a stencil clear to those bits (a clipping node clears its own level's bit).
+    void addClear(std::uint32_t mask, const Color4F& color = {0, 0, 0, 0}, float depth = 1, int stencil = 0,
+                  GLuint stencilWriteMask = 0xFF);
     void pushRenderTarget(const RenderTarget& target);
     void popRenderTarget();
     void pushProjection(const Mat4& projection);
@@ -120,6 +122,11 @@ public:
     void popModelView();
     // Acts at queue time; see above. `program` must stay alive until the next flush (the renderer retains it).
     void pushProgramOverride(Program* program, float alphaThreshold);
+    // A clipping node's commands (the stencil clear, its shape, its content) come between these, and only stencil
+    // tests between them act on the screen: it has no stencil buffer, so the renderer draws the scope off screen and
+    // lays the result over the screen at its end, within the bounds of what the scope drew. Scopes nest.
+    void beginClipping();
+    void endClipping();
     void popProgramOverride();
 
     // A place in the queue, so that a node can take back commands that turned out to do nothing (a clipping node
@@ -165,7 +172,7 @@ private:
     bool init();
 
     enum class CommandType { Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
-                             PushModelView, PopModelView };
+                             PushModelView, PopModelView, BeginClipping, EndClipping };
     struct Command {
         explicit Command(CommandType t) : type(t) {}
         CommandType type;
@@ -183,6 +190,7 @@ private:
         Color4F color;
         float depth;
         int stencil;
+        GLuint stencilWriteMask;
     };
     struct Override {
         RefPtr<Program> program;
@@ -193,9 +201,9 @@ private:
     void execute(Command& command);
     void drawQuadRun(const Command& command);
     void applyTarget(const RenderTarget& target);
-    bool clipsOnScreen() const;
-    void beginStencilFrame(bool frameCleared);
-    void copyStencilFrameToScreen();
+    Rect boundsOfQueuedSince(std::size_t firstCommand) const;
+    void enterStencilFrame();
+    void leaveStencilFrame();
     bool useProgram(Program* program, Texture2D* texture, float alphaThreshold);
     void applyBlend(const BlendFunc& blend);
     void applyStencil(const StencilState& state);
@@ -219,6 +227,9 @@ private:
     std::vector<RenderTarget> targets_;
     std::vector<Mat4> matrices_;
     std::vector<Override> overrides_;
+    std::vector<Rect> clipBounds_;           // pixels of the surface, per clipping scope
+    std::vector<std::size_t> openClippings_; // positions in commands_ of the BeginClipping commands not ended yet
+    std::size_t flushedOpenClippings_ = 0;    // scopes begun before the last flush and not ended yet
     std::vector<CaptureCallback> captures_;
 
     // Execution state during a flush.
@@ -244,11 +255,13 @@ private:
     bool cullingOn_ = false;
     Rect visibleArea_;
 
-    // The screen has no stencil buffer (see StencilFrame): a flush that clips on it draws into stencilFrame_.
+    // The screen has no stencil buffer (see StencilFrame): clipping scopes on it are drawn into stencilFrame_.
     bool screenHasStencil_ = false;
-    bool frameClearQueued_ = false; // beginFrame queued the clear of the whole surface and no flush ran it yet
+    bool frameFlushPending_ = false; // beginFrame ran and no flush since
     std::unique_ptr<StencilFrame> stencilFrame_;
     bool drawingIntoStencilFrame_ = false;
+    int clippingDepth_ = 0; // open clipping scopes, kept from one flush to the next
+    Rect clippingBounds_;   // of the outermost open scope
     int framesWithoutClipping_ = 0;
 
     std::unique_ptr<TextureAtlas> atlas_;

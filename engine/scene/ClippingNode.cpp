@@ -113,12 +113,9 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
 
     // 1. This level's bit: all clear, or all set when inverted. Only this bit is touched.
     const Renderer::QueueMark beforeStencil = renderer->queueMark();
+    renderer->beginClipping();
     const GLint initial = inverted_ ? static_cast<GLint>(bit) : 0;
-    renderer->addCustomCommand([bit, initial](Renderer&) {
-        glStencilMask(bit);
-        glClearStencil(initial);
-        glClear(GL_STENCIL_BUFFER_BIT);
-    });
+    renderer->addClear(kClearStencil, {}, 1, initial, bit);
 
     // 2. The stencil shape flips the bit where it draws; no colour is written.
     StencilState shape;
@@ -159,6 +156,7 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     std::vector<StencilState>& after = currentLevels();
     if (!after.empty()) after.pop_back();
     renderer->addStencilState(stateOutside(after));
+    renderer->endClipping();
 }
 
 } // namespace engine

@@ -85,17 +85,45 @@ TEST_F(RendererCommands, CustomCommandRunsBetweenTheQuadsBeforeAndAfterIt) {
 
 TEST_F(RendererCommands, StencilLimitsDrawingToTheShapeDrawnIntoIt) {
     scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
         r.addClear(kClearStencil);
         r.addStencilState(writeStencil());
         r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
         r.addStencilState(testStencil());
         r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
         r.addStencilState({});
+        r.endClipping();
     }));
     Image* frame = drawFrame();
     EXPECT_TRUE(nearColor(at(frame, 50, 50), kRed));
     EXPECT_TRUE(nearColor(at(frame, 30, 50), kBlack)) << "outside the stencil shape nothing is drawn";
     EXPECT_TRUE(nearColor(at(frame, 50, 70), kBlack));
+}
+
+TEST_F(RendererCommands, WhatACustomCommandDrawsInAClippingScopeShowsAlsoAwayFromItsQuads) {
+    // Everything outside a small shape passes the test; the quads of the scope lie in one corner, the custom command
+    // draws in the other. The scope is drawn off screen and laid over the screen: not only where its quads were.
+    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
+        r.addClear(kClearStencil);
+        r.addStencilState(writeStencil());
+        r.addQuad({}, colourQuad({10, 10, 20, 20}, kWhite));
+        StencilState outside = testStencil();
+        outside.func = GL_NOTEQUAL;
+        r.addStencilState(outside);
+        r.addQuad({}, colourQuad({0, 0, 40, 40}, kRed));
+        r.addCustomCommand([](Renderer& renderer) {
+            const Quad blue = colourQuad({90, 90, 20, 20}, kBlue);
+            static const GLushort indices[6] = {0, 1, 2, 2, 1, 3};
+            renderer.drawNow({}, &blue.bl, 4, indices, 6);
+        });
+        r.addStencilState({});
+        r.endClipping();
+    }));
+    Image* frame = drawFrame();
+    EXPECT_TRUE(nearColor(at(frame, 20, 20), kBlack)) << "inside the shape: " << describe(at(frame, 20, 20));
+    EXPECT_TRUE(nearColor(at(frame, 35, 35), kRed)) << describe(at(frame, 35, 35));
+    EXPECT_TRUE(nearColor(at(frame, 100, 100), kBlue)) << describe(at(frame, 100, 100));
 }
 
 TEST_F(RendererCommands, AlphaTestOverrideKeepsTransparentTexelsOutOfTheStencil) {
@@ -104,6 +132,7 @@ TEST_F(RendererCommands, AlphaTestOverrideKeepsTransparentTexelsOutOfTheStencil)
     Program* alphaTest = renderer()->getProgram(Program::Kind::TextureColorAlphaTest);
     ASSERT_NE(alphaTest, nullptr);
     scene()->addChild(CommandNode::create([mask, alphaTest](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
         r.addClear(kClearStencil);
         r.addStencilState(writeStencil());
         r.pushProgramOverride(alphaTest, 0.5f);
@@ -114,6 +143,7 @@ TEST_F(RendererCommands, AlphaTestOverrideKeepsTransparentTexelsOutOfTheStencil)
         r.addStencilState(testStencil());
         r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
         r.addStencilState({});
+        r.endClipping();
     }));
     Image* frame = drawFrame();
     EXPECT_TRUE(nearColor(at(frame, 80, 64), kRed)) << describe(at(frame, 80, 64));

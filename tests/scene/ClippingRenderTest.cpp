@@ -3,6 +3,9 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/LayerColor.h"
+
+#include <string>
 
 using namespace engine;
 using namespace effectstest;
@@ -94,20 +97,54 @@ TEST_F(ClippingRenderTest, NestedClipsShowOnlyWhereEveryLevelAllows) {
     EXPECT_TRUE(near(at(*picture, {220, 40}), kRed));
 }
 
-TEST_F(ClippingRenderTest, AClipAfterAFlushInTheMiddleOfTheFrameKeepsWhatWasDrawnBefore) {
-    // The screen has no stencil buffer: the clipping part of the frame is drawn off screen and copied back, and what
-    // the first flush already put on the screen must be under it.
-    scene_->addChild(block(kYellow, {0, 0, 320, 240}));
-    scene_->addChild(FlushingNode::create());
-    ClippingNode* clip = ClippingNode::create(block({255, 255, 255, 255}, {100, 100, 120, 120}));
-    clip->addChild(block(kRed, {0, 0, 320, 480}));
-    scene_->addChild(clip);
+TEST_F(ClippingRenderTest, AFlushInTheMiddleOfTheFrameChangesNothingOfTheClippedPicture) {
+    // The screen has no stencil buffer: a clip is drawn off screen and laid over it. A flush before the clip, or in
+    // the middle of its content, must leave the same picture: what came before stays under it, and no part of the
+    // half-transparent content is laid over twice.
+    constexpr Color4B kHalfRed{220, 30, 40, 128};
+    auto halfRedOver = [&](Color4B below) {
+        auto channel = [&](std::uint8_t red, std::uint8_t under) {
+            return static_cast<std::uint8_t>(red * 128 / 255.0 + under * (1 - 128 / 255.0) + 0.5);
+        };
+        return Color4B{channel(kHalfRed.r, below.r), channel(kHalfRed.g, below.g), channel(kHalfRed.b, below.b), 255};
+    };
+    for (const char* where : {"before the clip", "inside the clip"}) {
+        scene_->removeAllChildren();
+        scene_->addChild(LayerColor::create(kBackdrop));
+        scene_->addChild(block(kYellow, {0, 0, 320, 160}));
+        ClippingNode* clip = ClippingNode::create(block({255, 255, 255, 255}, {100, 100, 120, 120}));
+        clip->addChild(block(kHalfRed, {160, 0, 160, 480}));
+        if (std::string(where) == "before the clip") scene_->addChild(FlushingNode::create());
+        else clip->addChild(FlushingNode::create());
+        clip->addChild(block(kRed, {0, 0, 160, 480}));
+        scene_->addChild(clip);
 
+        Image* picture = frame();
+        ASSERT_NE(picture, nullptr) << where;
+        EXPECT_TRUE(near(at(*picture, {130, 160}), kRed)) << where << ": " << show(at(*picture, {130, 160}));
+        EXPECT_TRUE(near(at(*picture, {40, 40}), kYellow)) << where << ": " << show(at(*picture, {40, 40}));
+        EXPECT_TRUE(near(at(*picture, {160, 400}), kBackdrop)) << where << ": " << show(at(*picture, {160, 400}));
+        EXPECT_TRUE(near(at(*picture, {200, 120}), halfRedOver(kYellow)))
+            << where << ": " << show(at(*picture, {200, 120}));
+        EXPECT_TRUE(near(at(*picture, {200, 200}), halfRedOver(kBackdrop)))
+            << where << ": " << show(at(*picture, {200, 200}));
+    }
+}
+
+TEST_F(ClippingRenderTest, APictureDrawnBeforeTheFirstClipShowsInsideItToo) {
+    // The first clip makes the off-screen frame; the picture bound before it must be bound again inside.
+    Sprite* before = disc(64, kYellow);
+    before->setPosition(40, 40);
+    scene_->addChild(before);
+    Sprite* inside = Sprite::createWithTexture(before->getTexture());
+    inside->setPosition(160, 240);
+    ClippingNode* clip = ClippingNode::create(block({255, 255, 255, 255}, {100, 180, 120, 120}));
+    clip->addChild(inside);
+    scene_->addChild(clip);
     Image* picture = frame();
     ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(near(at(*picture, {160, 160}), kRed)) << show(at(*picture, {160, 160}));
-    EXPECT_TRUE(near(at(*picture, {40, 40}), kYellow)) << "drawn before the flush: " << show(at(*picture, {40, 40}));
-    EXPECT_TRUE(near(at(*picture, {160, 400}), kBackdrop)) << show(at(*picture, {160, 400}));
+    EXPECT_TRUE(near(at(*picture, {40, 40}), kYellow)) << show(at(*picture, {40, 40}));
+    EXPECT_TRUE(near(at(*picture, {160, 240}), kYellow)) << show(at(*picture, {160, 240}));
 }
 
 } // namespace
