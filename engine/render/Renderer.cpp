@@ -25,8 +25,6 @@ namespace {
 constexpr std::size_t kMaxQuadsPerDraw = 170;
 // Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
 constexpr int kStencilFrameKeptFrames = 120;
-// A clipping scope whose end (and so whose bounds) is not queued yet.
-constexpr std::size_t kNoBounds = ~std::size_t{0};
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
 
 const void* offsetPointer(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -135,11 +133,8 @@ void Renderer::beginFrame() {
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
     screenHasStencil_ = stencilBits > 0;
     frameFlushPending_ = true;
-    if (clippingDepth_ != 0 || flushedOpenClippings_ != 0 || !openClippings_.empty())
-        log::warn("renderer", "a clipping scope of the last frame was not ended");
+    if (clippingDepth_ != 0) log::warn("renderer", "a clipping scope of the last frame was not ended");
     clippingDepth_ = 0;
-    flushedOpenClippings_ = 0;
-    openClippings_.clear();
     pushRenderTarget(screen_);
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
@@ -319,51 +314,67 @@ void Renderer::popModelView() {
 
 void Renderer::beginClipping() {
     if (!acceptCommand("clipping")) return;
-    openClippings_.push_back(commands_.size());
-    Command begin{CommandType::BeginClipping};
-    begin.index = kNoBounds; // set when the scope ends
-    commands_.push_back(std::move(begin));
+    commands_.push_back(Command{CommandType::BeginClipping});
 }
 
 void Renderer::endClipping() {
     if (!acceptCommand("clipping")) return;
-    if (openClippings_.empty()) {
-        if (flushedOpenClippings_ == 0) {
-            log::warn("renderer", "endClipping without a beginClipping");
-            return;
-        }
-        // Its beginning was flushed already: its bounds are not known, the whole surface is laid over.
-        --flushedOpenClippings_;
-        Command end{CommandType::EndClipping};
-        end.index = clipBounds_.size();
-        const Size surface = view_.getSurfaceSize();
-        clipBounds_.push_back({0, 0, surface.width, surface.height});
-        commands_.push_back(std::move(end));
-        return;
-    }
-    const std::size_t begin = openClippings_.back();
-    openClippings_.pop_back();
-    Command end{CommandType::EndClipping};
-    end.index = clipBounds_.size();
-    commands_[begin].index = end.index;
-    clipBounds_.push_back(boundsOfQueuedSince(begin));
-    commands_.push_back(std::move(end));
+    commands_.push_back(Command{CommandType::EndClipping});
 }
 
-// The pixels of the surface that the commands queued since `firstCommand` can touch: the box around their quads when
-// they are all plain quads on the screen, the whole surface when anything else draws there (a custom command, another
-// target, other matrices), whose bounds the queue cannot know.
-Rect Renderer::boundsOfQueuedSince(std::size_t firstCommand) const {
+// Where the queue draws off screen: from the first clipping scope on the screen to the end of the last one (one pass
+// for all of them, as each switch of frame buffers costs the rasteriser a flush), or to the end of the queue when a
+// scope is still open. What lies between the scopes is drawn off screen too, which changes nothing of the picture.
+Renderer::OffscreenSpan Renderer::findOffscreenSpan() const {
+    OffscreenSpan span;
+    if (screenHasStencil_) return span;
+    std::vector<GLuint> targets{screen_.framebuffer};
+    int depth = clippingDepth_;
+    if (depth > 0) span.first = 0; // a scope that an earlier flush began
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        const Command& command = commands_[i];
+        if (command.type == CommandType::PushTarget) targets.push_back(targets_[command.index].framebuffer);
+        else if (command.type == CommandType::PopTarget && targets.size() > 1) targets.pop_back();
+        const bool onScreen = targets.back() == screen_.framebuffer;
+        if (command.type == CommandType::BeginClipping) {
+            if (depth++ == 0 && onScreen && span.first == kNoSpan) span.first = i;
+        } else if (command.type == CommandType::EndClipping && depth > 0) {
+            if (--depth == 0 && span.first != kNoSpan) span.last = i;
+        }
+    }
+    if (span.first == kNoSpan) return span;
+    if (depth > 0) span.last = commands_.size(); // still open at the end of the flush
+    span.bounds = depth > 0 || clippingDepth_ > 0 ? wholeSurface() : boundsOfCommands(span.first, span.last);
+    return span;
+}
+
+Rect Renderer::wholeSurface() const {
     const Size surface = view_.getSurfaceSize();
-    const Rect whole{0, 0, surface.width, surface.height};
-    if (queuedNesting_ != 1) return whole;
+    return {0, 0, surface.width, surface.height};
+}
+
+// The pixels of the surface that the commands first..last can touch: the box around their quads when they are all
+// plain quads on the screen, the whole surface when anything else draws there (a custom command, another target,
+// other matrices), whose bounds the queue cannot know.
+Rect Renderer::boundsOfCommands(std::size_t first, std::size_t last) const {
+    int nesting = 0; // pushes open where the span starts: only beginFrame's screen target keeps quads in design units
+    for (std::size_t i = 0; i < first; ++i) {
+        const CommandType type = commands_[i].type;
+        if (type == CommandType::PushTarget || type == CommandType::PushProjection ||
+            type == CommandType::PushModelView)
+            ++nesting;
+        else if (type == CommandType::PopTarget || type == CommandType::PopProjection ||
+                 type == CommandType::PopModelView)
+            --nesting;
+    }
+    if (nesting != 1) return wholeSurface();
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
-    for (std::size_t i = firstCommand; i < commands_.size(); ++i) {
+    for (std::size_t i = first; i <= last; ++i) {
         const Command& command = commands_[i];
         if (command.type == CommandType::Custom || command.type == CommandType::PushTarget ||
             command.type == CommandType::PushProjection || command.type == CommandType::PushModelView)
-            return whole;
+            return wholeSurface();
         if (command.type != CommandType::Quads) continue;
         for (std::size_t q = command.index; q < command.index + command.count; ++q)
             for (const Vertex* v : {&quads_[q].bl, &quads_[q].br, &quads_[q].tl, &quads_[q].tr}) {
@@ -376,6 +387,7 @@ Rect Renderer::boundsOfQueuedSince(std::size_t firstCommand) const {
     }
     if (!any) return {};
     // Design units to surface pixels, a pixel more on each side for filtering and rounding.
+    const Size surface = view_.getSurfaceSize();
     const Size design = view_.getDesignResolutionSize();
     const Rect& viewport = screen_.viewport;
     const float sx = viewport.size.width / design.width, sy = viewport.size.height / design.height;
@@ -403,9 +415,7 @@ void Renderer::dropQueuedSince(const QueueMark& mark) {
         case CommandType::PopProjection:
         case CommandType::PopModelView: ++queuedNesting_; break;
         case CommandType::BeginClipping:
-            if (!openClippings_.empty() && openClippings_.back() == commands_.size() - 1) openClippings_.pop_back();
-            break;
-        case CommandType::EndClipping: clipBounds_.resize(command.index); break;
+        case CommandType::EndClipping: break;
         }
         commands_.pop_back();
     }
@@ -449,22 +459,21 @@ void Renderer::flush() {
     targetStack_.assign(1, screen_);
     projectionStack_.assign(1, screen_.projection);
     modelViewStack_.assign(1, Mat4::identity());
-    // A flush that came in the middle of a clipping scope goes on drawing it off screen, with the stencil test the
-    // scope had set.
+    // A flush that came in the middle of a clipping scope goes on with the stencil test the scope had set.
     if (clippingDepth_ == 0) stencil_ = {};
     applyTarget(screen_);
-    if (clippingDepth_ > 0) enterStencilFrame();
     applyStencil(stencil_);
 
     uploadQuads();
 
-    bool clipped = false;
-    for (Command& command : commands_) {
-        clipped = clipped || command.type == CommandType::BeginClipping;
-        execute(command);
+    const OffscreenSpan span = findOffscreenSpan();
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (i == span.first) enterStencilFrame(span.bounds);
+        execute(commands_[i]);
+        if (i == span.last && drawingIntoStencilFrame_) leaveStencilFrame();
     }
     if (drawingIntoStencilFrame_) leaveStencilFrame();
-    if (clipped || clippingDepth_ > 0) framesWithoutClipping_ = 0;
+    if (span.first != kNoSpan) framesWithoutClipping_ = 0;
     else if (frameFlushPending_ && stencilFrame_ && ++framesWithoutClipping_ > kStencilFrameKeptFrames)
         stencilFrame_.reset(); // the screen that clipped has gone: its memory goes back
     frameFlushPending_ = false;
@@ -482,9 +491,6 @@ void Renderer::flush() {
     customs_.clear();
     stencils_.clear();
     clears_.clear();
-    clipBounds_.clear();
-    flushedOpenClippings_ += openClippings_.size(); // their positions in the queue are gone
-    openClippings_.clear();
     targets_.clear();
     matrices_.clear();
     flushing_ = false;
@@ -569,16 +575,9 @@ void Renderer::execute(Command& command) {
         applyTarget(targetStack_.back());
         matricesDirty_ = true;
         break;
-    case CommandType::BeginClipping:
-        if (++clippingDepth_ == 1) {
-            const Size surface = view_.getSurfaceSize();
-            clippingBounds_ = command.index < clipBounds_.size() ? clipBounds_[command.index]
-                                                                 : Rect{0, 0, surface.width, surface.height};
-            enterStencilFrame();
-        }
-        break;
+    case CommandType::BeginClipping: ++clippingDepth_; break;
     case CommandType::EndClipping:
-        if (clippingDepth_ > 0 && --clippingDepth_ == 0 && drawingIntoStencilFrame_) leaveStencilFrame();
+        if (clippingDepth_ > 0) --clippingDepth_;
         break;
     case CommandType::PushProjection:
         projectionStack_.push_back(matrices_[command.index]);
@@ -725,10 +724,10 @@ void Renderer::applyTarget(const RenderTarget& target) {
                static_cast<GLsizei>(target.viewport.size.width), static_cast<GLsizei>(target.viewport.size.height));
 }
 
-// A clipping scope drawn on the screen, which has no stencil buffer, is drawn into the stencil frame (cleared to
-// transparent) and laid over the screen at its end: premultiplied "over" is associative, so the picture is the same as
-// drawing the scope straight onto the screen. Inside a render target (which has its own stencil) nothing changes.
-void Renderer::enterStencilFrame() {
+// The off-screen span is drawn into the stencil frame (cleared to transparent within its bounds) and laid over the
+// screen at its end: premultiplied "over" is associative, so the picture is the same as drawing it straight onto the
+// screen. Inside a render target (which has its own stencil) nothing changes.
+void Renderer::enterStencilFrame(const Rect& bounds) {
     if (screenHasStencil_ || targetStack_.empty() || targetStack_.back().framebuffer != screen_.framebuffer) return;
     if (!stencilFrame_) stencilFrame_ = std::make_unique<StencilFrame>();
     const Size surface = view_.getSurfaceSize();
@@ -736,14 +735,15 @@ void Renderer::enterStencilFrame() {
     boundTexture_ = ~0u; // making the frame bound its texture
     if (!made) return;
     drawingIntoStencilFrame_ = true;
+    offscreenBounds_ = bounds;
     applyTarget(targetStack_.back());
-    // Transparent, also when a flush in the middle of the scope comes back to it (the part before it is on the screen
+    // Transparent, also when a flush in the middle of a scope comes back to it (the part before it is on the screen
     // already); the stencil is kept.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(clippingBounds_.origin.x), static_cast<GLint>(clippingBounds_.origin.y),
-              static_cast<GLsizei>(clippingBounds_.size.width), static_cast<GLsizei>(clippingBounds_.size.height));
+    glScissor(static_cast<GLint>(bounds.origin.x), static_cast<GLint>(bounds.origin.y),
+              static_cast<GLsizei>(bounds.size.width), static_cast<GLsizei>(bounds.size.height));
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     applyStencil(stencil_);
@@ -759,7 +759,7 @@ void Renderer::leaveStencilFrame() {
     modelViewStack_.push_back(Mat4::identity());
     matricesDirty_ = true;
     const Color4B white;
-    const Rect& b = clippingBounds_;
+    const Rect& b = offscreenBounds_;
     const float u0 = b.getMinX() / surface.width, u1 = b.getMaxX() / surface.width;
     const float v0 = b.getMinY() / surface.height, v1 = b.getMaxY() / surface.height;
     const Vertex corners[4] = {{b.getMinX(), b.getMinY(), 0, white, u0, v0},

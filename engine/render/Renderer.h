@@ -123,8 +123,8 @@ public:
     // Acts at queue time; see above. `program` must stay alive until the next flush (the renderer retains it).
     void pushProgramOverride(Program* program, float alphaThreshold);
     // A clipping node's commands (the stencil clear, its shape, its content) come between these, and only stencil
-    // tests between them act on the screen: it has no stencil buffer, so the renderer draws the scope off screen and
-    // lays the result over the screen at its end, within the bounds of what the scope drew. Scopes nest.
+    // tests between them act on the screen: it has no stencil buffer, so the renderer draws the scopes of a flush off
+    // screen in one pass and lays the result over the screen, within the bounds of what they drew. Scopes nest.
     void beginClipping();
     void endClipping();
     void popProgramOverride();
@@ -201,8 +201,15 @@ private:
     void execute(Command& command);
     void drawQuadRun(const Command& command);
     void applyTarget(const RenderTarget& target);
-    Rect boundsOfQueuedSince(std::size_t firstCommand) const;
-    void enterStencilFrame();
+    static constexpr std::size_t kNoSpan = ~std::size_t{0};
+    struct OffscreenSpan {
+        std::size_t first = kNoSpan, last = kNoSpan; // commands, both drawn off screen
+        Rect bounds;                                 // surface pixels
+    };
+    OffscreenSpan findOffscreenSpan() const;
+    Rect boundsOfCommands(std::size_t first, std::size_t last) const;
+    Rect wholeSurface() const;
+    void enterStencilFrame(const Rect& bounds);
     void leaveStencilFrame();
     bool useProgram(Program* program, Texture2D* texture, float alphaThreshold);
     void applyBlend(const BlendFunc& blend);
@@ -227,9 +234,6 @@ private:
     std::vector<RenderTarget> targets_;
     std::vector<Mat4> matrices_;
     std::vector<Override> overrides_;
-    std::vector<Rect> clipBounds_;           // pixels of the surface, per clipping scope
-    std::vector<std::size_t> openClippings_; // positions in commands_ of the BeginClipping commands not ended yet
-    std::size_t flushedOpenClippings_ = 0;    // scopes begun before the last flush and not ended yet
     std::vector<CaptureCallback> captures_;
 
     // Execution state during a flush.
@@ -261,7 +265,7 @@ private:
     std::unique_ptr<StencilFrame> stencilFrame_;
     bool drawingIntoStencilFrame_ = false;
     int clippingDepth_ = 0; // open clipping scopes, kept from one flush to the next
-    Rect clippingBounds_;   // of the outermost open scope
+    Rect offscreenBounds_;  // of the span drawn into the stencil frame now
     int framesWithoutClipping_ = 0;
 
     std::unique_ptr<TextureAtlas> atlas_;

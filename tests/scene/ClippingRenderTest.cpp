@@ -147,4 +147,33 @@ TEST_F(ClippingRenderTest, APictureDrawnBeforeTheFirstClipShowsInsideItToo) {
     EXPECT_TRUE(near(at(*picture, {160, 240}), kYellow)) << show(at(*picture, {160, 240}));
 }
 
+TEST_F(ClippingRenderTest, WhatIsDrawnBetweenTwoClipsKeepsItsPlaceInTheOrder) {
+    // The two clips share one off-screen pass, and the half-transparent block between them is drawn in it too: over
+    // the first clip's content, under the second's.
+    constexpr Color4B kHalfYellow{250, 220, 40, 128};
+    ClippingNode* first = ClippingNode::create(block({255, 255, 255, 255}, {40, 40, 120, 120}));
+    first->addChild(block(kRed, {0, 0, 320, 480}));
+    scene_->addChild(first);
+    scene_->addChild(block(kHalfYellow, {100, 100, 120, 120}));
+    ClippingNode* second = ClippingNode::create(block({255, 255, 255, 255}, {140, 140, 120, 120}));
+    second->addChild(block(kRed, {0, 0, 320, 480}));
+    scene_->addChild(second);
+
+    Image* picture = frame();
+    ASSERT_NE(picture, nullptr);
+    auto halfYellowOver = [&](Color4B below) {
+        auto channel = [](std::uint8_t up, std::uint8_t under) {
+            return static_cast<std::uint8_t>(up * 128 / 255.0 + under * (1 - 128 / 255.0) + 0.5);
+        };
+        return Color4B{channel(kHalfYellow.r, below.r), channel(kHalfYellow.g, below.g),
+                       channel(kHalfYellow.b, below.b), 255};
+    };
+    EXPECT_TRUE(near(at(*picture, {60, 60}), kRed)) << show(at(*picture, {60, 60}));
+    EXPECT_TRUE(near(at(*picture, {120, 120}), halfYellowOver(kRed))) << show(at(*picture, {120, 120}));
+    EXPECT_TRUE(near(at(*picture, {150, 150}), kRed)) << "the second clip over the block: " << show(at(*picture, {150, 150}));
+    EXPECT_TRUE(near(at(*picture, {110, 200}), halfYellowOver(kBackdrop))) << show(at(*picture, {110, 200}));
+    EXPECT_TRUE(near(at(*picture, {240, 240}), kRed)) << show(at(*picture, {240, 240}));
+    EXPECT_TRUE(near(at(*picture, {300, 300}), kBackdrop)) << show(at(*picture, {300, 300}));
+}
+
 } // namespace
