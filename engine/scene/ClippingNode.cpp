@@ -150,11 +150,17 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     content.writeMask = 0;
     renderer->addStencilState(content);
     levels.push_back(content);
+    const Renderer::QueueMark contentStart = renderer->queueMark();
     Node::visit(renderer, parentTransform, parentFlags);
 
     // 4. Back to the level outside (the list may have been reallocated by nested targets: look it up again).
     std::vector<StencilState>& after = currentLevels();
     if (!after.empty()) after.pop_back();
+    if (!renderer->queuedSince(contentStart)) {
+        // No content drew anything (a lollipop not decorated yet): the stencil work shows nothing, leave it out.
+        renderer->dropQueuedSince(beforeStencil);
+        return;
+    }
     renderer->addStencilState(stateOutside(after));
     renderer->endClipping();
 }

@@ -179,6 +179,24 @@ TEST_F(Batching, QuadsOutsideTheScreenAreLeftOut) {
 
 // An inverted clipping node whose stencil draws nothing shows all of its content, with no stencil work: the
 // content batches with the sprites around it. Once the stencil has a shape, the clip splits the run.
+TEST_F(Batching, AClipWhoseContentDrawsNothingCostsNothing) {
+    // A lollipop not decorated yet: its clip has a shape but no content. The sprites around it batch as one.
+    Texture2D* texture = fourTextures()[2];
+    auto sprite = [&](float x) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(x, 400);
+        return s;
+    };
+    ClippingNode* clip = ClippingNode::create(sprite(100));
+    scene()->addChild(sprite(50));
+    scene()->addChild(clip);
+    scene()->addChild(sprite(150));
+    EXPECT_EQ(statsOfOneFrame().drawCalls, 1u);
+
+    clip->addChild(sprite(100));
+    EXPECT_GE(statsOfOneFrame().drawCalls, 4u) << "before, the shape, the content, after";
+}
+
 TEST_F(Batching, AnInvertedClipWithAnEmptyStencilBatchesWithItsNeighbours) {
     Texture2D* texture = fourTextures()[3];
     auto sprite = [&](float x) {
