@@ -26,6 +26,13 @@ protected:
         return textures;
     }
 
+    // A sprite of `texture` on the row y = 400.
+    static Sprite* spriteAt(Texture2D* texture, float x) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(x, 400);
+        return s;
+    }
+
     const Renderer::FrameStats& statsOfOneFrame() {
         driver().step();
         return renderer()->getLastFrameStats();
@@ -182,11 +189,7 @@ TEST_F(Batching, QuadsOutsideTheScreenAreLeftOut) {
 TEST_F(Batching, AClipWhoseContentDrawsNothingCostsNothing) {
     // A lollipop not decorated yet: its clip has a shape but no content. The sprites around it batch as one.
     Texture2D* texture = fourTextures()[2];
-    auto sprite = [&](float x) {
-        Sprite* s = Sprite::createWithTexture(texture);
-        s->setPosition(x, 400);
-        return s;
-    };
+    auto sprite = [&](float x) { return spriteAt(texture, x); };
     ClippingNode* clip = ClippingNode::create(sprite(100));
     scene()->addChild(sprite(50));
     scene()->addChild(clip);
@@ -199,11 +202,7 @@ TEST_F(Batching, AClipWhoseContentDrawsNothingCostsNothing) {
 
 TEST_F(Batching, AnInvertedClipWithAnEmptyStencilBatchesWithItsNeighbours) {
     Texture2D* texture = fourTextures()[3];
-    auto sprite = [&](float x) {
-        Sprite* s = Sprite::createWithTexture(texture);
-        s->setPosition(x, 400);
-        return s;
-    };
+    auto sprite = [&](float x) { return spriteAt(texture, x); };
     Node* bites = Node::create();
     ClippingNode* clip = ClippingNode::create(bites);
     clip->setInverted(true);
