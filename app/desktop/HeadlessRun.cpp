@@ -29,6 +29,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <unistd.h>
 
 using namespace engine;
@@ -147,6 +148,10 @@ int runHeadless(const CommandLine& cl) {
     }
 
     const int errorsBefore = log::count(LogLevel::Error);
+    // Asking ffmpeg whether it runs takes about 0.1 s: it is asked while the driver sets up GL, not before the first
+    // frame. Nothing else launches programs meanwhile.
+    std::future<bool> encoderProbe;
+    if (cl.video) encoderProbe = std::async(std::launch::async, VideoRecorder::encoderAvailable);
     HeadlessDriver driver(options);
     RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
 
@@ -166,7 +171,7 @@ int runHeadless(const CommandLine& cl) {
     }
 
     // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
-    const bool video = cl.video && driver.canDraw() && VideoRecorder::encoderAvailable();
+    const bool video = cl.video && encoderProbe.get() && driver.canDraw();
     VideoRecorder recorder;
     if (video) recorder.start((out / "run.mp4").string(), driver.view().getFrameSize());
 
