@@ -23,6 +23,11 @@ namespace {
 // less work per pixel), but only when a draw call's indices come to it whole: it takes them in pieces of 1,024, so a
 // draw call of at most 170 quads (1,020 indices) keeps every quad's six indices together.
 constexpr std::size_t kMaxQuadsPerDraw = 170;
+// A software rasteriser (Mesa's llvmpipe) starts drawing when it is flushed, normally at the end of the frame, while
+// the main thread prepares the frame alone. Flushing after this many quads lets its threads start on them while the
+// main thread goes on: a frame of 50,000 sprites takes two thirds of the time. Screens of a few hundred quads never
+// reach it.
+constexpr std::size_t kQuadsPerGLFlush = 4080; // 24 full draw calls
 // Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
 constexpr int kStencilFrameKeptFrames = 120;
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
@@ -622,6 +627,11 @@ void Renderer::drawQuadRun(const Command& command) {
         if (command.opaque) stats_.unblendedQuads += static_cast<std::uint32_t>(n);
         stats_.vertices += static_cast<std::uint32_t>(n * 4);
         done += n;
+        quadsSinceGLFlush_ += n;
+        if (quadsSinceGLFlush_ >= kQuadsPerGLFlush) {
+            glFlush();
+            quadsSinceGLFlush_ = 0;
+        }
     }
 }
 

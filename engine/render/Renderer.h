@@ -267,6 +267,7 @@ private:
     int clippingDepth_ = 0; // open clipping scopes, kept from one flush to the next
     Rect offscreenBounds_;  // of the span drawn into the stencil frame now
     int framesWithoutClipping_ = 0;
+    std::size_t quadsSinceGLFlush_ = 0;
 
     std::unique_ptr<TextureAtlas> atlas_;
     bool packing_ = true;
