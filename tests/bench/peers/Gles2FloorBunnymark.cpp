@@ -1,7 +1,7 @@
 // The floor of the peer benchmark: a bare OpenGL ES 2 program drawing the same quads from one static vertex buffer
 // (no per-frame CPU work at all) into an SDL window or into the engine's headless frame buffer, in the form this
 // machine's rasteriser draws fastest: a frame buffer with colour only and draw calls of at most 170 quads (Mesa's
-// llvmpipe then draws each quad as one rectangle).
+// llvmpipe then draws each quad as one rectangle), flushed every 24 draw calls so that its threads start early.
 // Usage: peer_gles2_floor window|headless [count]
 #include "Bunnymark.h"
 
@@ -37,6 +37,7 @@ uniform sampler2D u_texture;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord); })";
 
 constexpr std::size_t kQuadsPerDraw = 170; // 1,020 indices: llvmpipe takes indices in pieces of 1,024
+constexpr std::size_t kDrawsPerFlush = 24;  // its threads start drawing while the rest is submitted
 
 } // namespace
 
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
             glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset + 8));
             auto quads = static_cast<GLsizei>(std::min(kQuadsPerDraw, flock.size() - first));
             glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+            if ((first / kQuadsPerDraw) % kDrawsPerFlush == kDrawsPerFlush - 1) glFlush();
         }
         if (window) SDL_GL_SwapWindow(sdlWindow);
         else glFlush();
