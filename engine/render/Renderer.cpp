@@ -470,6 +470,7 @@ void Renderer::flush() {
     applyStencil(stencil_);
 
     uploadQuads();
+    quadsSinceGLFlush_ = 0; // the flush before this one ended with the buffer swap or a read
 
     const OffscreenSpan span = findOffscreenSpan();
     for (std::size_t i = 0; i < commands_.size(); ++i) {
