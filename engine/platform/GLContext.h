@@ -18,6 +18,8 @@ inline bool isCurrent(std::uint64_t id) { return id != 0 && id == current(); }
 bool listHasExtension(const char* list, const char* name);
 // Whether the current GL context has the extension.
 bool hasExtension(const char* name);
+// Sets how the bound 2D texture is sampled: `filter` (GL_LINEAR or GL_NEAREST) both ways, clamped at the edges.
+void setBoundTextureSampling(GLint filter);
 // The colour format of frame buffers the engine draws into (internal format and format alike, as GL ES 2 wants):
 // BGRA where the context offers it, as Mesa's software rasteriser draws screen-aligned quads as rectangles only into
 // BGRA (nearly twice as fast), RGBA otherwise. Reading pixels back as RGBA works with either.

@@ -1,6 +1,7 @@
 #include "engine/render/TextureAtlas.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 
 #include <algorithm>
@@ -55,10 +56,7 @@ TextureAtlas::Page* TextureAtlas::newPage() {
     if (!name) return nullptr;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glcontext::setBoundTextureSampling(GL_LINEAR);
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         log::error(kTag, "GL error " + std::to_string(error) + " making an atlas page; pictures stay on their own");
         glDeleteTextures(1, &name);
