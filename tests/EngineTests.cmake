@@ -43,7 +43,7 @@ engine_tests(render
 engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp
-  GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
+  GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp PictureCacheTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
 engine_tests(actions SOURCES ActionFormulaTest.cpp ActionManagerTest.cpp ActionTimingTest.cpp AnimateTest.cpp EaseTest.cpp GridActionsTest.cpp)
 engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp
   GL_SOURCES FrameTimingGlTest.cpp)

@@ -69,6 +69,27 @@ bool sameState(const Renderer::QuadState& a, Texture2D* texture, Program* progra
     return a.texture == texture && a.program == program && a.blend == blend && a.alphaThreshold == threshold;
 }
 
+Rect boundsOf(const Quad* quads, std::size_t count) {
+    float minX = quads[0].bl.x, maxX = minX, minY = quads[0].bl.y, maxY = minY;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr}) {
+            minX = std::min(minX, v->x), maxX = std::max(maxX, v->x);
+            minY = std::min(minY, v->y), maxY = std::max(maxY, v->y);
+        }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+// Touching counts: a shared edge may share the pixels along it.
+bool overlap(const Rect& a, const Rect& b) {
+    return a.getMinX() <= b.getMaxX() && b.getMinX() <= a.getMaxX() && a.getMinY() <= b.getMaxY() &&
+           b.getMinY() <= a.getMaxY();
+}
+
+// How far back a run looks for an earlier one to join, in commands and in quads to move.
+constexpr std::size_t kJoinLookBack = 8;
+constexpr std::size_t kJoinMostQuadsMoved = 1024;
+constexpr std::size_t kJoinMostQuadsTested = 256;
+
 } // namespace
 
 // --- creation -------------------------------------------------------------------------------------------------
@@ -222,6 +243,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     }
     const std::size_t added = quads_.size() - first;
     if (added == 0) return;
+    const Rect bounds = boundsOf(&quads_[first], added);
 
     if (!commands_.empty()) {
         Command& last = commands_.back();
@@ -232,10 +254,12 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
             // One quad that lets the background through makes the whole run blend (the same picture either way).
             last.opaque = last.opaque && opaque;
             last.white = last.white && white;
+            last.bounds = last.bounds.unionWith(bounds);
             return;
         }
     }
     Command command{CommandType::Quads};
+    command.bounds = bounds;
     command.index = first;
     command.count = added;
     command.texture = texture;
@@ -244,7 +268,41 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     command.alphaThreshold = threshold;
     command.opaque = opaque;
     command.white = white;
+    if (joinEarlierRun(command)) return;
     commands_.push_back(std::move(command));
+}
+
+// A run whose quads overlap nothing queued after an earlier run of the same state can be drawn with that run: no
+// pixel changes, and a draw call is saved (a page's pictures between pictures of their own, such as lollipop sticks
+// between their heads). Only quads since the last state change, clip, target or mark are looked at.
+bool Renderer::joinEarlierRun(const Command& run) {
+    const std::size_t floor =
+        std::max(joinFloor_, commands_.size() > kJoinLookBack ? commands_.size() - kJoinLookBack : std::size_t{0});
+    std::size_t quadsToTest = kJoinMostQuadsTested;
+    for (std::size_t i = commands_.size(); i-- > floor;) {
+        Command& earlier = commands_[i];
+        if (earlier.type != CommandType::Quads) return false;
+        const std::size_t end = earlier.index + earlier.count;
+        if (quads_.size() - run.count - end > kJoinMostQuadsMoved) return false;
+        if (sameState({earlier.texture.get(), earlier.program.get(), earlier.blend, earlier.alphaThreshold},
+                      run.texture.get(), run.program.get(), run.blend, run.alphaThreshold)) {
+            std::rotate(quads_.begin() + static_cast<std::ptrdiff_t>(end),
+                        quads_.begin() + static_cast<std::ptrdiff_t>(run.index), quads_.end());
+            earlier.count += run.count;
+            earlier.opaque = earlier.opaque && run.opaque;
+            earlier.white = earlier.white && run.white;
+            earlier.bounds = earlier.bounds.unionWith(run.bounds);
+            for (std::size_t j = i + 1; j < commands_.size(); ++j) commands_[j].index += run.count;
+            return true;
+        }
+        if (!overlap(earlier.bounds, run.bounds)) continue;
+        // The run's bounds, such as one sprite's, may still miss each of the quads.
+        if (earlier.count > quadsToTest) return false;
+        quadsToTest -= earlier.count;
+        for (std::size_t q = earlier.index; q < end; ++q)
+            if (overlap(boundsOf(&quads_[q], 1), run.bounds)) return false;
+    }
+    return false;
 }
 
 void Renderer::addCustomCommand(CustomCallback callback) {
@@ -493,6 +551,7 @@ void Renderer::flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     commands_.clear();
+    joinFloor_ = 0;
     quads_.clear();
     customs_.clear();
     stencils_.clear();

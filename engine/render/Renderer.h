@@ -134,12 +134,21 @@ public:
     struct QueueMark {
         std::size_t commands = 0, quads = 0;
     };
-    QueueMark queueMark() const { return {commands_.size(), quads_.size()}; }
+    // Runs queued before a mark are never joined by later quads, so dropping back to it stays exact.
+    QueueMark queueMark() const {
+        joinFloor_ = commands_.size();
+        return {commands_.size(), quads_.size()};
+    }
     bool queuedSince(const QueueMark& mark) const {
         return commands_.size() != mark.commands || quads_.size() != mark.quads;
     }
     // Drops what was queued after `mark` (in the same frame, before any flush).
     void dropQueuedSince(const QueueMark& mark);
+
+    // While queuing: whether what is queued now lands on the screen of the frame begun last, with nothing pushed
+    // since (no render target, projection or model-view), and that screen.
+    bool isQueuingOntoScreen() const { return cullingOn_ && queuedNesting_ == 1; }
+    const RenderTarget& getFrameScreen() const { return screen_; }
 
     // --- inside a custom command ----------------------------------------------------------------------------
     // Draws indexed triangles now, with the state's program, texture and blend, and the current matrices.
@@ -184,6 +193,7 @@ private:
         float alphaThreshold = 0;
         bool opaque = false; // every quad covers what is below: drawn with blending off
         bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
+        Rect bounds;         // of its quads, design units
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -200,6 +210,7 @@ private:
     bool acceptCommand(const char* what);
     void execute(Command& command);
     void drawQuadRun(const Command& command);
+    bool joinEarlierRun(const Command& run);
     void applyTarget(const RenderTarget& target);
     static constexpr std::size_t kNoSpan = ~std::size_t{0};
     struct OffscreenSpan {
@@ -256,6 +267,7 @@ private:
     // Queue-time state: quads queued straight onto the screen (inside beginFrame/endFrame, no other target,
     // projection or model-view pushed) are dropped when they lie wholly outside the design area.
     int queuedNesting_ = 0;
+    mutable std::size_t joinFloor_ = 0; // the first command later quads may join (see queueMark)
     bool cullingOn_ = false;
     Rect visibleArea_;
 

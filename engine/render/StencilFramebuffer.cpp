@@ -34,6 +34,7 @@ bool StencilFramebuffer::create(int width, int height, GLint filter, const char*
 }
 
 bool StencilFramebuffer::tryFormat(GLenum format, int width, int height, GLint filter) {
+    colorFormat = format;
     glGenTextures(1, &colorTexture);
     glBindTexture(GL_TEXTURE_2D, colorTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
@@ -61,6 +62,7 @@ void StencilFramebuffer::destroy(bool keepColorTexture) {
     if (stencilOnly) glDeleteRenderbuffers(1, &stencilOnly);
     if (colorTexture && !keepColorTexture) glDeleteTextures(1, &colorTexture);
     framebuffer = colorTexture = depthStencil = stencilOnly = 0;
+    colorFormat = 0;
 }
 
 } // namespace engine

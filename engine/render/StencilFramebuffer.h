@@ -9,6 +9,7 @@ namespace engine {
 // with the GL context current.
 struct StencilFramebuffer {
     GLuint framebuffer = 0, colorTexture = 0, depthStencil = 0, stencilOnly = 0;
+    GLenum colorFormat = 0; // of the colour texture (BGRA or RGBA)
 
     // Makes the texture (sampled with `filter`, clamped at the edges) and the frame buffer and leaves them bound.
     // False, with a log line under `logTag` and nothing left behind, when no complete frame buffer can be made.

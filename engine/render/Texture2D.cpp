@@ -4,6 +4,7 @@
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 
+#include <atomic>
 #include <new>
 
 namespace engine {
@@ -81,11 +82,17 @@ Texture2D* Texture2D::createWithGLName(GLuint name, int pixelsWide, int pixelsHi
         made.pixelsHigh_ = pixelsHigh;
         made.premultiplied_ = isPremultiplied;
         made.ownsName_ = ownsName;
+        made.wrapsGLName_ = true;
         return true;
     });
 }
 
 Texture2D::~Texture2D() { releaseGLName(); }
+
+std::uint64_t Texture2D::nextSerial() {
+    static std::atomic<std::uint64_t> serials{0};
+    return ++serials;
+}
 
 void Texture2D::releaseGLName() {
     if (name_ && ownsName_ && glcontext::isCurrent(context_)) glDeleteTextures(1, &name_);

@@ -37,6 +37,11 @@ public:
     int getPixelsHigh() const { return pixelsHigh_; }
     Size getContentSize() const { return {float(pixelsWide_), float(pixelsHigh_)}; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // Whether it wraps a GL texture made elsewhere, whose pixels may change as it is drawn into (render targets).
+    // Every other texture keeps the picture it was made with.
+    bool isDrawnInto() const { return wrapsGLName_; }
+    // Different for every texture the process makes, even one made where a freed one lay.
+    std::uint64_t getSerial() const { return serial_; }
 
     // The GL texture, decoding and uploading on first use; 0 when there is no GL context or the pixels cannot be
     // decoded (logged once).
@@ -75,6 +80,7 @@ protected:
     ~Texture2D() override;
 
 private:
+    static std::uint64_t nextSerial();
     bool upload();
     void releaseGLName();
 
@@ -88,7 +94,9 @@ private:
     bool failed_ = false;
     bool ownsName_ = true;
     bool opaque_ = false;
+    bool wrapsGLName_ = false;
     GLuint name_ = 0;
+    std::uint64_t serial_ = nextSerial();
     RefPtr<Texture2D> atlasPage_;
     float atlasU0_ = 0, atlasV0_ = 0, atlasUScale_ = 1, atlasVScale_ = 1;
     std::uint64_t context_ = 0;

@@ -154,6 +154,30 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     end();
 }
 
+Texture2D* RenderTexture::queueSnapshot() {
+    Renderer* r = renderer();
+    if (!r || !framebuffer_.framebuffer) return nullptr;
+    if (!snapshot_) {
+        BindingGuard guard;
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        const GLenum format = framebuffer_.colorFormat;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), pixelsWide_, pixelsHigh_, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glcontext::setBoundTextureSampling(GL_LINEAR);
+        snapshot_ = Texture2D::createWithGLName(name, pixelsWide_, pixelsHigh_, true, true);
+        r->resetStateCache();
+        if (!snapshot_) return nullptr;
+    }
+    r->addCustomCommand([keep = RefPtr<RenderTexture>(this)](Renderer&) {
+        glBindFramebuffer(GL_FRAMEBUFFER, keep->framebuffer_.framebuffer);
+        glBindTexture(GL_TEXTURE_2D, keep->snapshot_->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, keep->pixelsWide_, keep->pixelsHigh_);
+    });
+    return snapshot_.get();
+}
+
 Image* RenderTexture::newImage() {
     Renderer* r = renderer();
     if (!r || !framebuffer_.framebuffer) return Image::createBlank(pixelsWide_, pixelsHigh_);

@@ -56,6 +56,10 @@ public:
     bool saveToFile(const std::string& path, bool keepAlpha = true);
 
     Texture2D* getTexture() const { return texture_.get(); }
+    // A texture of its own holding the picture as it is once what is queued so far has run, copied then (the copy is
+    // queued too, and made again by each call). For pictures shown for many frames: the software rasteriser pays for
+    // every draw from a texture that is also a frame buffer's, and nothing for a copy. Null without GL.
+    Texture2D* queueSnapshot();
     // A sprite showing the picture upright (the frame buffer's rows run bottom to top, so the sprite is flipped).
     Sprite* getSprite() const { return sprite_.get(); }
 
@@ -74,6 +78,7 @@ private:
     int pixelsWide_ = 0, pixelsHigh_ = 0;
     Rect drawArea_;
     RefPtr<Texture2D> texture_;
+    RefPtr<Texture2D> snapshot_;
     RefPtr<Sprite> sprite_;
     StencilFramebuffer framebuffer_;
     std::uint64_t context_ = 0;

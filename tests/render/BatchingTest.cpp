@@ -46,6 +46,7 @@ struct OrderCase {
 };
 
 TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
+    // Piled up, every sprite overlaps those before it: the drawing order decides the runs.
     const OrderCase cases[] = {
         {"grouped by texture", [](int i) { return i / 50; }, 4},
         {"alternating every sprite", [](int i) { return i % 4; }, 200},
@@ -59,7 +60,7 @@ TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
         scene()->removeAllChildren();
         for (int i = 0; i < 200; ++i) {
             Sprite* s = Sprite::createWithTexture(textures[static_cast<std::size_t>(c.textureOf(i))]);
-            s->setPosition(20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40);
+            s->setPosition(300.0f + (i % 7), 500.0f + (i % 5));
             s->setRotation(static_cast<float>(i * 7 % 360));
             scene()->addChild(s);
         }
@@ -68,6 +69,44 @@ TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
         EXPECT_EQ(stats.quads, 200u) << c.name;
         EXPECT_EQ(stats.vertices, 800u) << c.name;
     }
+}
+
+TEST_F(Batching, SpritesApartJoinTheEarlierRunOfTheirTexture) {
+    // Apart from each other, a sprite may be drawn with the earlier ones of its texture: nothing it overlaps is
+    // drawn in between.
+    const OrderCase cases[] = {
+        {"alternating every sprite", [](int i) { return i % 4; }, 4},
+        {"runs of two", [](int i) { return (i / 2) % 4; }, 4},
+        {"one texture", [](int) { return 0; }, 2},
+    };
+    std::vector<Texture2D*> textures = fourTextures();
+    for (const OrderCase& c : cases) {
+        scene()->removeAllChildren();
+        for (int i = 0; i < 200; ++i) {
+            Sprite* s = Sprite::createWithTexture(textures[static_cast<std::size_t>(c.textureOf(i))]);
+            s->setPosition(20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40);
+            s->setRotation(static_cast<float>(i * 7 % 360));
+            scene()->addChild(s);
+        }
+        EXPECT_EQ(statsOfOneFrame().drawCalls, c.drawCalls) << c.name;
+    }
+}
+
+TEST_F(Batching, ASpriteOverlappingWhatCameBetweenKeepsItsPlace) {
+    // Two sticks of one texture with a head of its own between them: the second stick lies over the head, so it is
+    // drawn after it, and the picture shows it on top.
+    std::vector<Texture2D*> textures = fourTextures();
+    scene()->addChild(spriteAt(textures[0], 100));
+    Sprite* head = spriteAt(textures[1], 300);
+    head->setScale(4);
+    scene()->addChild(head);
+    scene()->addChild(spriteAt(textures[0], 310));
+    Image* frame = drawFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(renderer()->getLastFrameStats().drawCalls, 3u);
+    const Color4B stick = at(frame, 310, 400), beside = at(frame, 285, 400);
+    EXPECT_EQ(stick.r, 0) << "the stick over the head";
+    EXPECT_EQ(beside.r, 60) << "the head";
 }
 
 TEST_F(Batching, FramesOfOneSheetShareADrawCall) {

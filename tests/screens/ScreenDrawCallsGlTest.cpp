@@ -1,6 +1,8 @@
 // Every screen, started on its own as `--screen NAME` starts it, draws its frames in a handful of draw calls: its
 // small pictures share atlas pages, so a screen costs one call per run of pictures of one page rather than one per
-// picture. The figure is the largest of the screen's third second at the phone frame (640 x 1136).
+// picture. The figure is the largest of the screen's fifth second at the phone frame (640 x 1136), when every screen
+// has arrived (the eating screen's box lands at about 3.4 s; the frame that first draws its food into the pictures it
+// is shown from costs more, once).
 #include "GameFixture.h"
 
 #include "AppDelegate.h"
@@ -27,7 +29,7 @@ protected:
     ScreenDrawCalls() : GameFixture({640, 1136}, true) {}
 };
 
-TEST_P(ScreenDrawCalls, AtMostTwelveInTheThirdSecond) {
+TEST_P(ScreenDrawCalls, AtMostTwelveInTheFifthSecond) {
     const std::string screen = GetParam();
     FoodData::setFlavor("strawberry");
     ScreenStart::leavePicturesFor(screen, FoodData::getFlavor());
@@ -38,7 +40,7 @@ TEST_P(ScreenDrawCalls, AtMostTwelveInTheThirdSecond) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     ASSERT_NE(renderer, nullptr);
-    driver().step(120);
+    driver().step(240);
     std::uint32_t most = 0, quads = 0;
     for (int frame = 0; frame < 60; ++frame) {
         driver().step();

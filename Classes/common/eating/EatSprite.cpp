@@ -217,6 +217,14 @@ void EatSprite::scheduleSelfCheck() {
     schedule([this](float dt) { checkEatStatus(dt); }, kSelfCheckKey, kCheckInterval);
 }
 
+// --- drawing -------------------------------------------------------------------------------------------------------
+
+void EatSprite::visit(Renderer* renderer, const AffineTransform& parentTransform, std::uint32_t parentFlags) {
+    if (!isVisible()) return;
+    auto live = [&] { Node::visit(renderer, parentTransform, parentFlags); };
+    if (!renderer || !clipPicture.draw(*this, *renderer, parentTransform * getNodeToParentTransform(), live)) live();
+}
+
 // --- on stage ------------------------------------------------------------------------------------------------------
 
 void EatSprite::onEnterTransitionDidFinish() {

@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListener.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/PictureCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,10 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
+    void visit(engine::Renderer* renderer, const engine::AffineTransform& parentTransform,
+               std::uint32_t parentFlags) override;
+    // How often the picture of the clips was drawn (once, then once per change).
+    std::uint64_t getPictureRedrawCount() const { return clipPicture.getRedrawCount(); }
 
     // Set by the owner right after creation. An empty particle file shows no crumbs, an empty sound plays none.
     std::string maskPath = kDefaultMask;
@@ -119,4 +124,5 @@ private:
     engine::RefPtr<engine::ClippingNode> topClip;
     engine::RefPtr<engine::ClippingNode> downClip;
     FoodPicture picture;
+    engine::PictureCache clipPicture;
 };
