@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/PicturePage.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/ThreadCpuTime.h"
@@ -154,6 +155,7 @@ Renderer::RenderTarget Renderer::screenTarget() const {
 void Renderer::beginFrame() {
     view_.makeCurrent();
     packPictures();
+    if (picturePage_) picturePage_->releaseIfUnused();
     screen_ = screenTarget();
     GLint stencilBits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
@@ -247,7 +249,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
 
     if (!commands_.empty()) {
         Command& last = commands_.back();
-        if (last.type == CommandType::Quads &&
+        if (last.type == CommandType::Quads && last.prelude == (preludeDepth_ > 0) &&
             sameState({last.texture.get(), last.program.get(), last.blend, last.alphaThreshold}, texture, program,
                       state.blend, threshold)) {
             last.count += added;
@@ -269,19 +271,21 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     command.opaque = opaque;
     command.white = white;
     if (joinEarlierRun(command)) return;
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 // A run whose quads overlap nothing queued after an earlier run of the same state can be drawn with that run: no
 // pixel changes, and a draw call is saved (a page's pictures between pictures of their own, such as lollipop sticks
 // between their heads). Only quads since the last state change, clip, target or mark are looked at.
 bool Renderer::joinEarlierRun(const Command& run) {
-    const std::size_t floor =
-        std::max(joinFloor_, commands_.size() > kJoinLookBack ? commands_.size() - kJoinLookBack : std::size_t{0});
-    std::size_t quadsToTest = kJoinMostQuadsTested;
-    for (std::size_t i = commands_.size(); i-- > floor;) {
+    const bool prelude = preludeDepth_ > 0;
+    std::size_t runsToLook = kJoinLookBack, quadsToTest = kJoinMostQuadsTested;
+    for (std::size_t i = commands_.size(); i-- > joinFloor_ && runsToLook > 0;) {
         Command& earlier = commands_[i];
+        // What the prelude draws goes into targets of its own, before everything else: it lies between nothing.
+        if (earlier.prelude != prelude) continue;
         if (earlier.type != CommandType::Quads) return false;
+        --runsToLook;
         const std::size_t end = earlier.index + earlier.count;
         if (quads_.size() - run.count - end > kJoinMostQuadsMoved) return false;
         if (sameState({earlier.texture.get(), earlier.program.get(), earlier.blend, earlier.alphaThreshold},
@@ -292,7 +296,8 @@ bool Renderer::joinEarlierRun(const Command& run) {
             earlier.opaque = earlier.opaque && run.opaque;
             earlier.white = earlier.white && run.white;
             earlier.bounds = earlier.bounds.unionWith(run.bounds);
-            for (std::size_t j = i + 1; j < commands_.size(); ++j) commands_[j].index += run.count;
+            for (std::size_t j = i + 1; j < commands_.size(); ++j)
+                if (commands_[j].type == CommandType::Quads) commands_[j].index += run.count;
             return true;
         }
         if (!overlap(earlier.bounds, run.bounds)) continue;
@@ -305,12 +310,30 @@ bool Renderer::joinEarlierRun(const Command& run) {
     return false;
 }
 
+void Renderer::pushCommand(Command&& command) {
+    command.prelude = preludeDepth_ > 0;
+    commands_.push_back(std::move(command));
+}
+
+void Renderer::beginPrelude() {
+    if (acceptCommand("prelude")) ++preludeDepth_;
+}
+
+void Renderer::endPrelude() {
+    if (flushing_) return; // refused at its beginning too
+    if (preludeDepth_ == 0) {
+        log::warn("renderer", "endPrelude without beginPrelude; ignored");
+        return;
+    }
+    --preludeDepth_;
+}
+
 void Renderer::addCustomCommand(CustomCallback callback) {
     if (!callback || !acceptCommand("custom")) return;
     Command command{CommandType::Custom};
     command.index = customs_.size();
     customs_.push_back(std::move(callback));
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::addStencilState(const StencilState& state) {
@@ -318,7 +341,7 @@ void Renderer::addStencilState(const StencilState& state) {
     Command command{CommandType::Stencil};
     command.index = stencils_.size();
     stencils_.push_back(state);
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, int stencil,
@@ -327,7 +350,7 @@ void Renderer::addClear(std::uint32_t mask, const Color4F& color, float depth, i
     Command command{CommandType::Clear};
     command.index = clears_.size();
     clears_.push_back({mask, color, depth, stencil, stencilWriteMask});
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::pushRenderTarget(const RenderTarget& target) {
@@ -336,13 +359,13 @@ void Renderer::pushRenderTarget(const RenderTarget& target) {
     Command command{CommandType::PushTarget};
     command.index = targets_.size();
     targets_.push_back(target);
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::popRenderTarget() {
     if (!acceptCommand("render target")) return;
     --queuedNesting_;
-    commands_.push_back(Command{CommandType::PopTarget});
+    pushCommand(Command{CommandType::PopTarget});
 }
 
 void Renderer::pushProjection(const Mat4& projection) {
@@ -351,13 +374,13 @@ void Renderer::pushProjection(const Mat4& projection) {
     Command command{CommandType::PushProjection};
     command.index = matrices_.size();
     matrices_.push_back(projection);
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::popProjection() {
     if (!acceptCommand("projection")) return;
     --queuedNesting_;
-    commands_.push_back(Command{CommandType::PopProjection});
+    pushCommand(Command{CommandType::PopProjection});
 }
 
 void Renderer::pushModelView(const Mat4& modelView) {
@@ -366,23 +389,23 @@ void Renderer::pushModelView(const Mat4& modelView) {
     Command command{CommandType::PushModelView};
     command.index = matrices_.size();
     matrices_.push_back(modelView);
-    commands_.push_back(std::move(command));
+    pushCommand(std::move(command));
 }
 
 void Renderer::popModelView() {
     if (!acceptCommand("model-view")) return;
     --queuedNesting_;
-    commands_.push_back(Command{CommandType::PopModelView});
+    pushCommand(Command{CommandType::PopModelView});
 }
 
 void Renderer::beginClipping() {
     if (!acceptCommand("clipping")) return;
-    commands_.push_back(Command{CommandType::BeginClipping});
+    pushCommand(Command{CommandType::BeginClipping});
 }
 
 void Renderer::endClipping() {
     if (!acceptCommand("clipping")) return;
-    commands_.push_back(Command{CommandType::EndClipping});
+    pushCommand(Command{CommandType::EndClipping});
 }
 
 // Where the queue draws off screen: from the first clipping scope on the screen to the end of the last one (one pass
@@ -396,6 +419,7 @@ Renderer::OffscreenSpan Renderer::findOffscreenSpan() const {
     if (depth > 0) span.first = 0; // a scope that an earlier flush began
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const Command& command = commands_[i];
+        if (command.prelude) continue;
         if (command.type == CommandType::PushTarget) targets.push_back(targets_[command.index].framebuffer);
         else if (command.type == CommandType::PopTarget && targets.size() > 1) targets.pop_back();
         const bool onScreen = targets.back() == screen_.framebuffer;
@@ -422,6 +446,7 @@ Rect Renderer::wholeSurface() const {
 Rect Renderer::boundsOfCommands(std::size_t first, std::size_t last) const {
     int nesting = 0; // pushes open where the span starts: only beginFrame's screen target keeps quads in design units
     for (std::size_t i = 0; i < first; ++i) {
+        if (commands_[i].prelude) continue;
         const CommandType type = commands_[i].type;
         if (type == CommandType::PushTarget || type == CommandType::PushProjection ||
             type == CommandType::PushModelView)
@@ -435,6 +460,7 @@ Rect Renderer::boundsOfCommands(std::size_t first, std::size_t last) const {
     bool any = false;
     for (std::size_t i = first; i <= last; ++i) {
         const Command& command = commands_[i];
+        if (command.prelude) continue;
         if (command.type == CommandType::Custom || command.type == CommandType::PushTarget ||
             command.type == CommandType::PushProjection || command.type == CommandType::PushModelView)
             return wholeSurface();
@@ -530,10 +556,13 @@ void Renderer::flush() {
     uploadQuads();
     quadsSinceGLFlush_ = 0; // the flush before this one ended with the buffer swap or a read
 
+    // The prelude draws into render targets only, each of which has a stencil of its own.
+    for (Command& command : commands_)
+        if (command.prelude) execute(command);
     const OffscreenSpan span = findOffscreenSpan();
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         if (i == span.first) enterStencilFrame(span.bounds);
-        execute(commands_[i]);
+        if (!commands_[i].prelude) execute(commands_[i]);
         if (i == span.last && drawingIntoStencilFrame_) leaveStencilFrame();
     }
     if (drawingIntoStencilFrame_) leaveStencilFrame();
@@ -575,6 +604,12 @@ void Renderer::uploadQuads() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), quads_.data());
     ensureIndexBuffer(std::min(quads_.size(), kMaxQuadsPerDraw));
+}
+
+PicturePage* Renderer::getPicturePage(GLenum colorFormat) {
+    if (!picturePage_ || picturePage_->getFormat() != colorFormat)
+        picturePage_ = std::make_unique<PicturePage>(colorFormat);
+    return picturePage_.get();
 }
 
 void Renderer::packPictures() {

@@ -20,6 +20,7 @@ class GLView;
 class Image;
 class StencilFrame;
 class TextureAtlas;
+class PicturePage;
 
 // Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
 //
@@ -100,6 +101,9 @@ public:
     void setPackingPictures(bool packing);
     bool isPackingPictures() const { return packing_; }
     const TextureAtlas* getAtlas() const { return atlas_.get(); }
+    // The page that pictures made at run time share (PicturePage), for frame buffers of `colorFormat`: made on first
+    // use, made anew for another format. Null without GL.
+    PicturePage* getPicturePage(GLenum colorFormat);
 
     void setClearColor(const Color4F& color) { clearColor_ = color; }
     const Color4F& getClearColor() const { return clearColor_; }
@@ -144,6 +148,12 @@ public:
     }
     // Drops what was queued after `mark` (in the same frame, before any flush).
     void dropQueuedSince(const QueueMark& mark);
+
+    // What is queued between these runs first when the queue is flushed, before everything else: for drawing into a
+    // render target that does not depend on what the screen holds yet (a picture made now, shown later in the frame).
+    // The screen's own runs then stay whole instead of being cut where the target is drawn. Nests.
+    void beginPrelude();
+    void endPrelude();
 
     // While queuing: whether what is queued now lands on the screen of the frame begun last, with nothing pushed
     // since (no render target, projection or model-view), and that screen.
@@ -194,6 +204,7 @@ private:
         bool opaque = false; // every quad covers what is below: drawn with blending off
         bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
         Rect bounds;         // of its quads, design units
+        bool prelude = false; // runs before everything else in the flush (beginPrelude)
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -211,6 +222,7 @@ private:
     void execute(Command& command);
     void drawQuadRun(const Command& command);
     bool joinEarlierRun(const Command& run);
+    void pushCommand(Command&& command);
     void applyTarget(const RenderTarget& target);
     static constexpr std::size_t kNoSpan = ~std::size_t{0};
     struct OffscreenSpan {
@@ -268,6 +280,7 @@ private:
     // projection or model-view pushed) are dropped when they lie wholly outside the design area.
     int queuedNesting_ = 0;
     mutable std::size_t joinFloor_ = 0; // the first command later quads may join (see queueMark)
+    int preludeDepth_ = 0;
     bool cullingOn_ = false;
     Rect visibleArea_;
 
@@ -282,6 +295,7 @@ private:
     std::size_t quadsSinceGLFlush_ = 0;
 
     std::unique_ptr<TextureAtlas> atlas_;
+    std::unique_ptr<PicturePage> picturePage_;
     bool packing_ = true;
     std::uint64_t packedGeneration_ = ~std::uint64_t{0};
 

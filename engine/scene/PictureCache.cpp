@@ -1,6 +1,7 @@
 #include "engine/scene/PictureCache.h"
 
 #include "engine/platform/GLContext.h"
+#include "engine/render/PicturePage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
@@ -176,9 +177,33 @@ constexpr float kMostShrinking = 0.5f;
 PictureCache::PictureCache() = default;
 PictureCache::~PictureCache() = default;
 
+// Copies the picture where it is shown from: its place on the shared page (kept while the size and the page last),
+// or a texture of its own for a large one or when the page cannot take it.
+bool PictureCache::showCopy(Renderer& renderer, bool newPlace) {
+    const int wide = picture_->getPixelsWide(), high = picture_->getPixelsHigh();
+    PicturePage* page = renderer.getPicturePage(picture_->getColorFormat());
+    if (page && (newPlace || !onPage_)) {
+        std::optional<PicturePage::Place> place = page->place(wide, high);
+        onPage_ = place.has_value();
+        if (place) place_ = *place;
+        page_ = page;
+    }
+    if (onPage_ && page && picture_->queueCopyInto(page->getTexture(), place_.x, place_.y)) {
+        shown_ = page->getTexture();
+        const float size = PicturePage::kSize;
+        textureRect_ = {place_.x / size, place_.y / size, wide / size, high / size};
+        return true;
+    }
+    onPage_ = false;
+    shown_ = picture_->queueSnapshot();
+    textureRect_ = {0, 0, 1, 1};
+    return shown_ != nullptr;
+}
+
 void PictureCache::release() {
     picture_.reset();
     shown_.reset();
+    onPage_ = false;
     state_ = 0;
 }
 
@@ -204,7 +229,9 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
     const PixelBox visible = pixelsOf(bounds, mapping, screen.viewport);
     if (visible.empty()) return true; // all of it off the screen
 
-    bool redraw = !picture_ || !glcontext::isCurrent(context_) || content.hash.value() != state_;
+    PicturePage* page = picture_ ? renderer.getPicturePage(picture_->getColorFormat()) : nullptr;
+    const bool pageLost = onPage_ && (page != page_ || !page->holds(place_)); // the page started over
+    bool redraw = !picture_ || !glcontext::isCurrent(context_) || content.hash.value() != state_ || pageLost;
     // From where the picture was made to where the owner is now. While the owner moves, the picture moves with it;
     // once it stands still it is made again where it stands, pixel for pixel.
     AffineTransform shift = ownerWorld * pictureWorld_.inverted();
@@ -230,11 +257,13 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
             context_ = glcontext::current();
         }
         picture_->setDrawArea(area);
+        renderer.beginPrelude(); // drawn before the screen's runs, which then stay whole
         picture_->beginWithClear(0, 0, 0, 0);
         drawLive();
         picture_->end();
-        shown_ = picture_->queueSnapshot();
-        if (!shown_) return false; // drawn live
+        const bool shown = showCopy(renderer, !fits || pageLost);
+        renderer.endPrelude();
+        if (!shown) return false; // drawn live
         state_ = content.hash.value();
         pictureWorld_ = ownerWorld;
         pictureArea_ = area;
@@ -248,20 +277,14 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
         return Vertex{p.x, p.y, 0, Color4B{255, 255, 255, 255}, u, v};
     };
     const Rect& a = pictureArea_;
+    const Rect& t = textureRect_;
     Quad quad;
-    quad.bl = corner(a.getMinX(), a.getMinY(), 0, 0);
-    quad.br = corner(a.getMaxX(), a.getMinY(), 1, 0);
-    quad.tl = corner(a.getMinX(), a.getMaxY(), 0, 1);
-    quad.tr = corner(a.getMaxX(), a.getMaxY(), 1, 1);
-    // Where it was made, texel for pixel: nearest sampling copies it exactly, and the rasteriser does that fastest.
-    Texture2D* texture = shown_.get();
-    const bool moved = !sameTransform(shift, AffineTransform::identity());
-    if (texture->isAntiAlias() != moved) {
-        texture->setAntiAlias(moved);
-        renderer.resetStateCache(); // it bound the texture to set that
-    }
+    quad.bl = corner(a.getMinX(), a.getMinY(), t.getMinX(), t.getMinY());
+    quad.br = corner(a.getMaxX(), a.getMinY(), t.getMaxX(), t.getMinY());
+    quad.tl = corner(a.getMinX(), a.getMaxY(), t.getMinX(), t.getMaxY());
+    quad.tr = corner(a.getMaxX(), a.getMaxY(), t.getMaxX(), t.getMaxY());
     Renderer::QuadState state;
-    state.texture = texture;
+    state.texture = shown_.get();
     state.blend = BlendFunc::ALPHA_PREMULTIPLIED;
     renderer.addQuad(state, quad);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/PicturePage.h"
 
 #include <cstdint>
 #include <functional>
@@ -49,8 +50,16 @@ public:
     std::uint64_t getRedrawCount() const { return redraws_; }
 
 private:
+    bool showCopy(Renderer& renderer, bool newPlace);
+
     RefPtr<RenderTexture> picture_;
-    RefPtr<Texture2D> shown_; // a copy of the picture: drawing from a frame buffer's texture costs more
+    // A copy of the picture (drawing from a frame buffer's texture costs the software rasteriser more), on the
+    // shared page where it fits, so that several pictures share a draw call.
+    RefPtr<Texture2D> shown_;
+    Rect textureRect_{0, 0, 1, 1}; // where in shown_, texture coordinates
+    bool onPage_ = false;
+    const PicturePage* page_ = nullptr; // compared only: which page the place is on
+    PicturePage::Place place_;
     std::uint64_t state_ = 0; // what the picture shows, as a hash of the children's drawing state
     AffineTransform pictureWorld_; // the owner's place when the picture was made
     Rect pictureArea_;             // where the picture lay then, design units

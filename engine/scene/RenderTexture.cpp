@@ -170,12 +170,22 @@ Texture2D* RenderTexture::queueSnapshot() {
         r->resetStateCache();
         if (!snapshot_) return nullptr;
     }
-    r->addCustomCommand([keep = RefPtr<RenderTexture>(this)](Renderer&) {
+    return queueCopyInto(snapshot_.get(), 0, 0) ? snapshot_.get() : nullptr;
+}
+
+bool RenderTexture::queueCopyInto(Texture2D* target, int x, int y) {
+    Renderer* r = renderer();
+    if (!r || !framebuffer_.framebuffer || !target) return false;
+    if (x < 0 || y < 0 || x + pixelsWide_ > target->getPixelsWide() || y + pixelsHigh_ > target->getPixelsHigh()) {
+        log::warn(kTag, "a copy that does not fit its target is left out");
+        return false;
+    }
+    r->addCustomCommand([keep = RefPtr<RenderTexture>(this), into = RefPtr<Texture2D>(target), x, y](Renderer&) {
         glBindFramebuffer(GL_FRAMEBUFFER, keep->framebuffer_.framebuffer);
-        glBindTexture(GL_TEXTURE_2D, keep->snapshot_->getName());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, keep->pixelsWide_, keep->pixelsHigh_);
+        glBindTexture(GL_TEXTURE_2D, into->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 0, 0, keep->pixelsWide_, keep->pixelsHigh_);
     });
-    return snapshot_.get();
+    return true;
 }
 
 Image* RenderTexture::newImage() {

@@ -60,6 +60,9 @@ public:
     // queued too, and made again by each call). For pictures shown for many frames: the software rasteriser pays for
     // every draw from a texture that is also a frame buffer's, and nothing for a copy. Null without GL.
     Texture2D* queueSnapshot();
+    // The same copy into `target` (made with the colour format below), its lower left at (x, y) there.
+    bool queueCopyInto(Texture2D* target, int x, int y);
+    GLenum getColorFormat() const { return framebuffer_.colorFormat; }
     // A sprite showing the picture upright (the frame buffer's rows run bottom to top, so the sprite is flipped).
     Sprite* getSprite() const { return sprite_.get(); }
 

@@ -2,6 +2,8 @@
 // they show changes, and never used where it could be stale.
 #include "RenderFixture.h"
 
+#include "engine/platform/GLContext.h"
+#include "engine/render/PicturePage.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/PictureCache.h"
@@ -205,6 +207,50 @@ TEST_F(PictureCacheTest, ContentMovingInFromOffTheScreenIsAlreadyInThePicture) {
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(owner->cache.getRedrawCount(), 1u);
     EXPECT_TRUE(near(at(*picture, {90 + 20, 100 + 30.5f}), kRed)) << show(at(*picture, {110, 130}));
+}
+
+TEST_F(PictureCacheTest, PicturesShareOnePageAndSoADrawCall) {
+    CachedNode* other = CachedNode::create();
+    other->addChild(block({40, 60, 230, 200}, {200.5f, 300.25f, 60, 80}));
+    scene_->addChild(other);
+    other->cached = owner->cached = false;
+    RefPtr<Image> live(frame());
+    other->cached = owner->cached = true;
+    Image* shown = frame();
+    ASSERT_TRUE(live && shown);
+    EXPECT_LE(largestDifference(*live, *shown), 1);
+    frame();
+    EXPECT_EQ(renderer().getLastFrameStats().drawCalls, 2u) << "the backdrop, then both pictures";
+}
+
+TEST_F(PictureCacheTest, WhenThePageStartsOverEveryPictureIsCopiedAgain) {
+    frame();
+    ASSERT_EQ(owner->cache.getRedrawCount(), 1u);
+    // A picture changing size every frame takes a new place every frame, until the page is full and starts over.
+    CachedNode* growing = CachedNode::create();
+    LayerColor* square = block({40, 60, 230, 255}, {0, 0, 300, 300});
+    growing->addChild(square);
+    growing->setPosition(10, 10);
+    scene_->addChild(growing);
+    for (int i = 0; i < 20; ++i) {
+        square->setContentSize({300.0f + i, 300.0f + i});
+        frame();
+    }
+    EXPECT_GE(owner->cache.getRedrawCount(), 2u) << "its place went with the old page";
+    EXPECT_LE(owner->cache.getRedrawCount(), 4u);
+    growing->removeFromParent();
+    EXPECT_LE(differenceFromLive(), 1);
+}
+
+TEST_F(PictureCacheTest, ThePageIsLetGoOfWhenNoPictureShowsFromIt) {
+    frame();
+    PicturePage* page = renderer().getPicturePage(glcontext::colorTextureFormat());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->getTexture(), nullptr);
+    owner->removeFromParent();
+    frame();
+    frame();
+    EXPECT_EQ(page->getTexture(), nullptr);
 }
 
 TEST_F(PictureCacheTest, ContentItCannotDescribeIsDrawnLive) {
