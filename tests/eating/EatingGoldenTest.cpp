@@ -98,6 +98,24 @@ TEST_F(EatingGolden, ABittenLollipopShowsItsHolesInsideADarkerRim) {
     EXPECT_TRUE(matchesGolden(picture, "eating", "lollipop_bitten", kTolerance));
 }
 
+TEST_F(EatingGolden, EachBiteDrawsThePictureOfTheFoodOnceMore) {
+    // Between bites the eater is shown from a picture of its clips; a bite draws that picture again, once.
+    EatSprite* eater = lollipop();
+    ASSERT_NE(eater, nullptr);
+    driver().step(5);
+    const std::uint64_t before = eater->getPictureRedrawCount();
+    EXPECT_GE(before, 1u);
+    press(kHeadCentre, kHeadCentre);
+    driver().step(framesIn(1.5)); // the crumbs, outside the picture, have fallen
+    EXPECT_EQ(eater->getPictureRedrawCount(), before + 1);
+    Image* frame = driver().captureFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(nearColor(frame->getPixel(static_cast<int>(kHeadCentre.x), frame->getHeight() - 1 -
+                                                                               static_cast<int>(kHeadCentre.y)),
+                          {250, 236, 214, 255}, 3))
+        << "the hole shows the backdrop";
+}
+
 TEST_F(EatingGolden, CrumbsFlyFromWhereTheBiteStarts) {
     ASSERT_NE(lollipop(), nullptr);
     driver().touchDown(kHeadCentre + Vec2{40, 60});
