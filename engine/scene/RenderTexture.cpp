@@ -188,7 +188,7 @@ bool RenderTexture::queueCopyInto(Texture2D* target, int x, int y) {
     return true;
 }
 
-Image* RenderTexture::newImage() {
+Image* RenderTexture::newImage(Alpha alpha) {
     Renderer* r = renderer();
     if (!r || !framebuffer_.framebuffer) return Image::createBlank(pixelsWide_, pixelsHigh_);
     if (beginDepth_ > 0) log::warn(kTag, "picture read between begin and end: what is drawn so far");
@@ -200,7 +200,7 @@ Image* RenderTexture::newImage() {
         image = Renderer::readPixels({0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)});
     }
     r->resetStateCache();
-    if (image) unpremultiply(*image);
+    if (image && alpha == Alpha::Straight) unpremultiply(*image);
     return image;
 }
 

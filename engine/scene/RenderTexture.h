@@ -49,7 +49,11 @@ public:
     void clear(float r, float g, float b, float a);
 
     // The picture as it is now, rows top to bottom, straight alpha. Autoreleased.
-    Image* newImage();
+    Image* newImage() { return newImage(Alpha::Straight); }
+    // Premultiplied: the bytes as drawn, without the pass that divides by alpha (for code that only asks whether a
+    // pixel is transparent or black, which dividing never changes).
+    enum class Alpha { Straight, Premultiplied };
+    Image* newImage(Alpha alpha);
     // By the extension: PNG (RGBA, or opaque when `keepAlpha` is false: over black) or JPEG (".jpg"/".jpeg").
     // A relative path goes into the writable folder. Written to a temporary file and renamed into place;
     // false and a log line on failure (no file is left).

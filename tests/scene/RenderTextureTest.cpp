@@ -57,6 +57,17 @@ TEST_F(RenderTextureTest, ReadsBackUprightWithStraightAlpha) {
     EXPECT_TRUE(near(image->getPixel(20, 50), kHalfGreen, 4)) << show(image->getPixel(20, 50));
 }
 
+TEST_F(RenderTextureTest, ReadsBackPremultipliedOnRequest) {
+    // The half-transparent bar over nothing: its green as drawn, halved by its alpha; the opaque parts as they are.
+    RefPtr<Node> content = quadrants();
+    Image* image = drawn(content)->newImage(RenderTexture::Alpha::Premultiplied);
+    ASSERT_NE(image, nullptr);
+    const Color4B bar = image->getPixel(20, 50);
+    EXPECT_NEAR(bar.g, 200 * bar.a / 255.0, 2) << show(bar);
+    EXPECT_NEAR(bar.a, 128, 2) << show(bar);
+    EXPECT_TRUE(near(image->getPixel(10, 10), kRed)) << show(image->getPixel(10, 10));
+}
+
 TEST_F(RenderTextureTest, SavesPngToTheWritableFolderAndLoadsBackTheSame) {
     RefPtr<Node> content = quadrants();
     RenderTexture* rt = drawn(content);

@@ -40,5 +40,7 @@ Image* FoodPicture::draw(const std::vector<Drawing>& drawings, const Rect& area)
         for (const Drawing& drawing : drawings)
             if (drawing.node) drawing.node->visit(renderer, drawing.parentTransform, 0);
     target_->end();
-    return target_->newImage(); // flushes the renderer first
+    // Flushes the renderer first. Premultiplied: a channel is 0 there exactly when it is 0 in straight alpha, and the
+    // alpha is the same, so the count is too, without a division per pixel.
+    return target_->newImage(RenderTexture::Alpha::Premultiplied);
 }

@@ -33,8 +33,9 @@ public:
     };
 
     // Draws the nodes in order, each with its children, into a transparent picture of `area` (design units, one
-    // pixel each, lower left at the area's origin) and reads it back (straight alpha). Null and a log line when no
-    // picture of that size can be made. The frame buffer is kept for the next measurement of the same size.
+    // pixel each, lower left at the area's origin) and reads it back, premultiplied (enough for counting). Null and
+    // a log line when no picture of that size can be made. The frame buffer is kept for the next measurement of the
+    // same size.
     engine::Image* draw(const std::vector<Drawing>& drawings, const engine::Rect& area);
 
 private:
