@@ -162,8 +162,10 @@ bool contains(const Rect& outer, const Rect& inner) {
 Rect onScreen(const Rect& bounds, const PixelMapping& mapping, const Rect& viewport) {
     const float x0 = mapping.designX(viewport.getMinX()), x1 = mapping.designX(viewport.getMaxX());
     const float y0 = mapping.designY(viewport.getMinY()), y1 = mapping.designY(viewport.getMaxY());
-    const float minX = std::max(bounds.getMinX(), std::min(x0, x1)), maxX = std::min(bounds.getMaxX(), std::max(x0, x1));
-    const float minY = std::max(bounds.getMinY(), std::min(y0, y1)), maxY = std::min(bounds.getMaxY(), std::max(y0, y1));
+    const float minX = std::max(bounds.getMinX(), std::min(x0, x1)),
+                maxX = std::min(bounds.getMaxX(), std::max(x0, x1));
+    const float minY = std::max(bounds.getMinY(), std::min(y0, y1)),
+                maxY = std::min(bounds.getMaxY(), std::max(y0, y1));
     return {minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY)};
 }
 

@@ -28,10 +28,12 @@ class Texture2D;
 // them would (to within rounding). It is drawn again when anything it shows changes: a child added, removed,
 // moved, recoloured, faded, shown or hidden, a sprite's picture or frame, a clipping node's stencil, inversion or
 // threshold. While the owner itself moves, the picture moves with it (made again when it has grown by a quarter,
-// shrunk by half or does not cover what shows); one frame after it stops, it is made again where it stands. Only plain nodes, layers, colour layers, sprites and clipping
-// nodes can be described that way; with anything else below the owner (labels, particles, grids, subclasses that may
-// draw differently) `draw` says no and the owner draws live. So does drawing into anything but the screen (a render
-// texture taking a picture of the scene).
+// shrunk by half or does not cover what shows); one frame after it stops, it is made again where it stands.
+// Only plain nodes, layers, colour layers, sprites and clipping nodes can be described that way; with anything else
+// below the owner (labels, particles, grids, subclasses that may draw differently) `draw` says no and the owner draws
+// live. So does drawing into anything but the screen (a render texture taking a picture of the scene).
+// The picture is drawn in the renderer's prelude and shown from a copy on the shared PicturePage, so the pictures of
+// a screen share draw calls.
 class PictureCache {
 public:
     PictureCache();
@@ -60,7 +62,7 @@ private:
     bool onPage_ = false;
     const PicturePage* page_ = nullptr; // compared only: which page the place is on
     PicturePage::Place place_;
-    std::uint64_t state_ = 0; // what the picture shows, as a hash of the children's drawing state
+    std::uint64_t state_ = 0;      // what the picture shows, as a hash of the children's drawing state
     AffineTransform pictureWorld_; // the owner's place when the picture was made
     Rect pictureArea_;             // where the picture lay then, design units
     AffineTransform lastWorld_;    // the owner's place in the frame before

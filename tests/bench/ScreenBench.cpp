@@ -115,8 +115,8 @@ void Screen(benchmark::State& state, const ScreenCase& c) {
 }
 
 void printGoals() {
-    std::printf("\nPer frame: draw calls (mean, most) and main-thread CPU in ms (mean, median, worst; its parts as means). Goals on every screen: at "
-                "most %.1f ms (the mean) and %.0f draw calls (the most)\n",
+    std::printf("\nPer frame: draw calls (mean, most) and main-thread CPU in ms (mean, median, worst; its parts as "
+                "means). Goals on every screen: at most %.1f ms (the mean) and %.0f draw calls (the most)\n",
                 kGoalCpuMs, kGoalDrawCalls);
     std::printf("%-20s %10s %6s %8s %8s %8s %8s %8s %8s  %s\n", "screen", "draw calls", "most", "cpu", "median",
                 "worst", "update", "walk", "submit", "goals");

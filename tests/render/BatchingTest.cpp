@@ -13,6 +13,12 @@ using namespace engine;
 
 namespace {
 
+struct OrderCase {
+    const char* name;
+    std::function<int(int)> textureOf; // sprite index -> texture index
+    std::uint32_t drawCalls;
+};
+
 class Batching : public RenderTest {
 protected:
     Batching() : RenderTest({640, 1136}) {}
@@ -37,12 +43,18 @@ protected:
         driver().step();
         return renderer()->getLastFrameStats();
     }
-};
 
-struct OrderCase {
-    const char* name;
-    std::function<int(int)> textureOf; // sprite index -> texture index
-    std::uint32_t drawCalls;
+    // In place of what the scene held: 200 turned sprites, textured as the case says, each where `place` puts it.
+    void twoHundredSprites(const std::vector<Texture2D*>& textures, const OrderCase& c,
+                           const std::function<Vec2(int)>& place) {
+        scene()->removeAllChildren();
+        for (int i = 0; i < 200; ++i) {
+            Sprite* s = Sprite::createWithTexture(textures[static_cast<std::size_t>(c.textureOf(i))]);
+            s->setPosition(place(i));
+            s->setRotation(static_cast<float>(i * 7 % 360));
+            scene()->addChild(s);
+        }
+    }
 };
 
 TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
@@ -57,13 +69,7 @@ TEST_F(Batching, TwoHundredSpritesOverFourTexturesByOrder) {
     };
     std::vector<Texture2D*> textures = fourTextures();
     for (const OrderCase& c : cases) {
-        scene()->removeAllChildren();
-        for (int i = 0; i < 200; ++i) {
-            Sprite* s = Sprite::createWithTexture(textures[static_cast<std::size_t>(c.textureOf(i))]);
-            s->setPosition(300.0f + (i % 7), 500.0f + (i % 5));
-            s->setRotation(static_cast<float>(i * 7 % 360));
-            scene()->addChild(s);
-        }
+        twoHundredSprites(textures, c, [](int i) { return Vec2{300.0f + (i % 7), 500.0f + (i % 5)}; });
         const Renderer::FrameStats& stats = statsOfOneFrame();
         EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.name;
         EXPECT_EQ(stats.quads, 200u) << c.name;
@@ -81,13 +87,7 @@ TEST_F(Batching, SpritesApartJoinTheEarlierRunOfTheirTexture) {
     };
     std::vector<Texture2D*> textures = fourTextures();
     for (const OrderCase& c : cases) {
-        scene()->removeAllChildren();
-        for (int i = 0; i < 200; ++i) {
-            Sprite* s = Sprite::createWithTexture(textures[static_cast<std::size_t>(c.textureOf(i))]);
-            s->setPosition(20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40);
-            s->setRotation(static_cast<float>(i * 7 % 360));
-            scene()->addChild(s);
-        }
+        twoHundredSprites(textures, c, [](int i) { return Vec2{20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40}; });
         EXPECT_EQ(statsOfOneFrame().drawCalls, c.drawCalls) << c.name;
     }
 }

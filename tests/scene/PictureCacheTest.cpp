@@ -53,8 +53,8 @@ int largestDifference(const Image& a, const Image& b) {
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x) {
             const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-            largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
-                                std::abs(p.a - q.a)});
+            largest =
+                std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
         }
     return largest;
 }
@@ -133,25 +133,37 @@ TEST_F(PictureCacheTest, EveryChangeToWhatShowsDrawsThePictureOnceMore) {
     };
     const Case cases[] = {
         {"a child moves", [](PictureCacheTest& t) { t.food->setPosition(100.2f, 140.1f); }},
-        {"a bite is cut", [](PictureCacheTest& t) {
+        {"a bite is cut",
+         [](PictureCacheTest& t) {
              Sprite* more = disc(40, {0, 0, 0, 255});
              more->setPosition(80.3f, 120.2f);
              t.stencil->addChild(more);
          }},
         {"the bite moves", [](PictureCacheTest& t) { t.bite->setPosition(120.3f, 150.2f); }},
         {"a child fades", [](PictureCacheTest& t) { t.food->setOpacity(100); }},
-        {"a child is tinted", [](PictureCacheTest& t) { t.food->setColor({120, 255, 255}); }},
+        {"a child is tinted",
+         [](PictureCacheTest& t) {
+             t.food->setColor({120, 255, 255});
+         }},
         {"a child is hidden", [](PictureCacheTest& t) { t.glaze->setVisible(false); }},
         {"a child is removed", [](PictureCacheTest& t) { t.glaze->removeFromParent(); }},
-        {"a child is added", [](PictureCacheTest& t) { t.owner->addChild(block(kRed, {0, 0, 30, 30})); }},
+        {"a child is added",
+         [](PictureCacheTest& t) {
+             t.owner->addChild(block(kRed, {0, 0, 30, 30}));
+         }},
         {"a child goes under another", [](PictureCacheTest& t) { t.glaze->setLocalZOrder(-1); }},
-        {"a sprite shows part of its picture", [](PictureCacheTest& t) { t.food->setTextureRect({0, 0, 60, 120}); }},
-        {"a sprite shows another picture", [](PictureCacheTest& t) {
+        {"a sprite shows part of its picture",
+         [](PictureCacheTest& t) {
+             t.food->setTextureRect({0, 0, 60, 120});
+         }},
+        {"a sprite shows another picture",
+         [](PictureCacheTest& t) {
              t.food->setTexture(disc(120, {40, 60, 230, 255})->getTexture());
          }},
         {"the clip turns over", [](PictureCacheTest& t) { t.clip->setInverted(false); }},
         {"the clip's threshold changes", [](PictureCacheTest& t) { t.clip->setAlphaThreshold(1); }},
-        {"a parent fades the owner's content", [](PictureCacheTest& t) {
+        {"a parent fades the owner's content",
+         [](PictureCacheTest& t) {
              t.owner->setCascadeOpacityEnabled(true);
              t.owner->setOpacity(128);
          }},
@@ -260,7 +272,8 @@ TEST_F(PictureCacheTest, ContentItCannotDescribeIsDrawnLive) {
     };
     const Case cases[] = {
         {"a node drawing on its own", [] { return OwnDrawing::create(); }},
-        {"a sprite showing a render texture", [] {
+        {"a sprite showing a render texture",
+         [] {
              RenderTexture* target = RenderTexture::create(40, 40);
              target->clear(0.2f, 0.8f, 0.3f, 1);
              return Sprite::createWithTexture(target->getTexture());
