@@ -202,13 +202,6 @@ bool PictureCache::showCopy(Renderer& renderer, bool newPlace) {
     return shown_ != nullptr;
 }
 
-void PictureCache::release() {
-    picture_.reset();
-    shown_.reset();
-    onPage_ = false;
-    state_ = 0;
-}
-
 bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld,
                         const std::function<void()>& drawLive) {
     if (!renderer.isQueuingOntoScreen()) return false;

@@ -45,8 +45,6 @@ public:
     // changed. False: nothing was queued, the owner must draw live.
     bool draw(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld,
               const std::function<void()>& drawLive);
-    // Lets go of the picture; the next draw makes it again.
-    void release();
 
     // How often the picture has been drawn (each time the content changed).
     std::uint64_t getRedrawCount() const { return redraws_; }
