@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <cmath>
-#include <cstring>
+#include <algorithm>
 #include <typeinfo>
 
 namespace engine {
