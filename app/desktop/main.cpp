@@ -8,6 +8,7 @@
 #include "screens/DynObject.h"
 #include "systemfunction/DesktopSystemPlatform.h"
 
+#include "engine/base/FreeMemory.h"
 #include "engine/base/Log.h"
 #include "engine/base/Printable.h"
 #include "engine/platform/FileUtils.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    engine::giveLargeBlocksPagesOfTheirOwn();
     std::string error;
     auto cl = CommandLine::parse(argc, argv, error);
     if (!cl) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -19,8 +20,11 @@ public:
     std::optional<Place> insert(int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
+    // Makes the area taller; what is placed stays where it is.
+    void growTo(int height) { height_ = std::max(height_, height); }
     // The area of the placed rectangles, over the whole area.
     double occupancy() const;
+    long long usedArea() const { return usedArea_; }
 
 private:
     struct Segment {

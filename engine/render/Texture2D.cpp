@@ -165,6 +165,7 @@ void Texture2D::setAtlasPlace(Texture2D* page, const Rect& pixels) {
     if (!page || page->getPixelsWide() <= 0 || page->getPixelsHigh() <= 0) return;
     const float w = static_cast<float>(page->getPixelsWide()), h = static_cast<float>(page->getPixelsHigh());
     atlasPage_ = page;
+    atlasPixels_ = pixels;
     atlasU0_ = pixels.origin.x / w;
     atlasV0_ = pixels.origin.y / h;
     atlasUScale_ = pixels.size.width / w;

@@ -70,6 +70,7 @@ public:
     float atlasV(float v) const { return atlasV0_ + v * atlasVScale_; }
     // `pixels`: where the picture is in the page, in pixels, origin top left. Releases its own GL texture.
     void setAtlasPlace(Texture2D* page, const Rect& pixels);
+    const Rect& getAtlasPixels() const { return atlasPixels_; }
     void clearAtlasPlace() { atlasPage_.reset(); }
     // The bytes that go to GL (premultiplied when the texture is), top row first, and whether they are all opaque.
     // Null when there is no picture to read (logged). `storage` holds them when they had to be converted.
@@ -99,6 +100,7 @@ private:
     std::uint64_t serial_ = nextSerial();
     RefPtr<Texture2D> atlasPage_;
     float atlasU0_ = 0, atlasV0_ = 0, atlasUScale_ = 1, atlasVScale_ = 1;
+    Rect atlasPixels_;
     std::uint64_t context_ = 0;
 };
 

@@ -10,6 +10,10 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "atlas";
+// Page sides are rounded up to this, which leaves a little room for pictures that come later.
+constexpr int kPageStep = 64;
+
+int roundedUp(int side, int limit) { return std::min(limit, (side + kPageStep - 1) / kPageStep * kPageStep); }
 
 // The picture with `e` pixels of its own edge repeated on every side.
 std::vector<std::uint8_t> extruded(const std::uint8_t* rgba, int w, int h, int e) {
@@ -49,23 +53,94 @@ void TextureAtlas::dropUnusedPages() {
     std::erase_if(pages_, [](const Page& page) { return page.texture->getReferenceCount() == 1; });
 }
 
-TextureAtlas::Page* TextureAtlas::newPage() {
+std::size_t TextureAtlas::pageBytes() const { return static_cast<std::size_t>(pageArea()) * 4; }
+
+double TextureAtlas::pageArea() const {
+    double area = 0;
+    for (const Page& page : pages_) area += static_cast<double>(page.packer.width()) * page.packer.height();
+    return area;
+}
+
+double TextureAtlas::packedArea() const {
+    double area = 0;
+    for (const Page& page : pages_) area += static_cast<double>(page.packer.usedArea());
+    return area;
+}
+
+int TextureAtlas::reach(SkylinePacker trial, const std::vector<Texture2D*>& waiting, std::size_t first) const {
+    const int e = options_.extrusion;
+    trial.growTo(options_.pageSize);
+    int bottom = -1;
+    for (std::size_t i = first; i < waiting.size(); ++i) {
+        auto spot = trial.insert(waiting[i]->getPixelsWide() + 2 * e, waiting[i]->getPixelsHigh() + 2 * e);
+        if (!spot && i == first) return -1;
+        if (spot) bottom = std::max(bottom, spot->y + spot->height);
+    }
+    return bottom;
+}
+
+// The packer places each picture at its lowest top edge, then leftmost. A page cut below what a trial at full height
+// reaches rules out only places the trial did not take, so the pictures go where the trial put them.
+TextureAtlas::Page* TextureAtlas::pageFor(const std::vector<Texture2D*>& waiting, std::size_t first,
+                                          const std::vector<Texture2D*>& packable) {
     const int size = options_.pageSize;
+    if (!pages_.empty() && pages_.back().packer.height() < size) {
+        const int bottom = reach(pages_.back().packer, waiting, first);
+        if (bottom > 0 && grow(pages_.back(), roundedUp(bottom, size), packable)) return &pages_.back();
+    }
+    const int bottom = reach(SkylinePacker(size, 0), waiting, first);
+    if (bottom <= 0) return nullptr;
+    Page page = makePage(roundedUp(bottom, size));
+    if (!page.texture) return nullptr;
+    pages_.push_back(std::move(page));
+    return &pages_.back();
+}
+
+TextureAtlas::Page TextureAtlas::makePage(int height) const {
+    const int width = options_.pageSize;
     GLuint name = 0;
     glGenTextures(1, &name);
-    if (!name) return nullptr;
+    if (!name) return {};
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glcontext::setBoundTextureSampling(GL_LINEAR);
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         log::error(kTag, "GL error " + std::to_string(error) + " making an atlas page; pictures stay on their own");
         glDeleteTextures(1, &name);
-        return nullptr;
+        return {};
     }
-    Texture2D* texture = Texture2D::createWithGLName(name, size, size, true, true);
-    if (!texture) return nullptr;
-    pages_.push_back({texture, SkylinePacker(size, size)});
-    return &pages_.back();
+    Texture2D* texture = Texture2D::createWithGLName(name, width, height, true, true);
+    if (!texture) return {};
+    return {texture, SkylinePacker(width, height)};
+}
+
+bool TextureAtlas::grow(Page& page, int height, const std::vector<Texture2D*>& packable) {
+    Page grown = makePage(height);
+    if (!grown.texture) return false;
+    // The pixels move over inside GL: the page is read through a frame buffer into the taller texture.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.texture->getName(), 0);
+    const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (readable) {
+        glBindTexture(GL_TEXTURE_2D, grown.texture->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.packer.width(), page.packer.height());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!readable || glGetError() != GL_NO_ERROR) {
+        log::warn(kTag, "an atlas page cannot be copied; a new page is made instead");
+        return false;
+    }
+    for (Texture2D* texture : packable)
+        if (texture->getAtlasPage() == page.texture.get()) texture->setAtlasPlace(grown.texture.get(), texture->getAtlasPixels());
+    grown.packer = page.packer;
+    grown.packer.growTo(height);
+    page = std::move(grown);
+    return true;
 }
 
 bool TextureAtlas::place(Texture2D& texture, Page& page) {
@@ -93,24 +168,25 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
         return std::any_of(pages_.begin(), pages_.end(), [page](const Page& p) { return p.texture.get() == page; });
     };
     std::vector<Texture2D*> waiting, packable;
-    double liveArea = 0;
+    const int e = options_.extrusion;
+    double liveArea = 0; // of the cells in pages, edges included, so that a page just packed counts as full
+
     for (Texture2D* texture : textures) {
         if (!texture || !fits(*texture)) continue;
         packable.push_back(texture);
         if (texture->getAtlasPage() && ours(texture->getAtlasPage()))
-            liveArea += static_cast<double>(texture->getPixelsWide()) * texture->getPixelsHigh();
+            liveArea += static_cast<double>(texture->getPixelsWide() + 2 * e) * (texture->getPixelsHigh() + 2 * e);
         else
             waiting.push_back(texture);
     }
-    const double pageArea = static_cast<double>(options_.pageSize) * options_.pageSize;
     auto startAfresh = [&] {
         for (Texture2D* texture : packable) texture->clearAtlasPlace();
         pages_.clear();
         waiting = packable;
     };
-    // Pictures left over from earlier screens' pages would keep every page alive (16 MB each) long after most of
-    // their pictures went: when what is still in use fits in fewer pages with room to spare, it is packed afresh.
-    if (pages_.size() > 1 && liveArea <= 0.5 * pageArea * static_cast<double>(pages_.size() - 1)) startAfresh();
+    // Pictures left over from earlier screens' pages would keep every page alive (up to 16 MB each) long after most
+    // of their pictures went: when at most half of what was packed is still in use, it is packed afresh.
+    if (pages_.size() > 1 && liveArea <= 0.5 * packedArea()) startAfresh();
     if (waiting.empty()) return 0;
     std::sort(waiting.begin(), waiting.end(), tallerFirst);
 
@@ -123,9 +199,9 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
     for (; i < waiting.size() && placeAnywhere(*waiting[i]); ++i) ++packed;
     if (i == waiting.size()) return packed;
 
-    // Something does not fit. When at most half of the pages is still shown, start again from empty pages (the
-    // room of dropped pictures comes back); otherwise add pages for the rest.
-    if (liveArea <= 0.5 * pageArea * static_cast<double>(pages_.size())) {
+    // Something does not fit. When at most half of what was packed is still in use, start again from empty pages
+    // (the room of dropped pictures comes back); otherwise the last page grows, or pages are added, for the rest.
+    if (liveArea <= 0.5 * packedArea()) {
         startAfresh();
         std::sort(waiting.begin(), waiting.end(), tallerFirst);
         packed = 0;
@@ -136,7 +212,7 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
             ++packed;
             continue;
         }
-        Page* page = newPage();
+        Page* page = pageFor(waiting, i, packable);
         if (!page) break; // logged; the rest draw on their own
         if (place(*waiting[i], *page)) ++packed;
     }

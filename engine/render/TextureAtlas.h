@@ -16,11 +16,13 @@ namespace engine {
 // Big pictures and those that cannot share a page (nearest filtering, raw bytes, render targets) stay on their own.
 // When a picture fits no page, everything is packed again from the start into fresh pages, which also gives back the
 // room of pictures that were dropped since; the old pages go when the last command drawing with them has run.
+// A page is only as tall as its pictures reach (rounded up) and grows when more come, so a screen with a few small
+// pictures does not hold a whole page of empty texture memory.
 // Needs the GL context current.
 class TextureAtlas {
 public:
     struct Options {
-        int pageSize = 2048;     // clamped to the GL maximum
+        int pageSize = 2048;     // the largest page side, clamped to the GL maximum
         int maxPictureSide = 512; // larger pictures stay on their own
         int extrusion = 2;       // edge pixels repeated around each picture
     };
@@ -32,6 +34,8 @@ public:
     std::size_t pack(const std::vector<Texture2D*>& textures);
     bool fits(const Texture2D& texture) const;
     std::size_t pageCount() const { return pages_.size(); }
+    // The bytes of all pages' pixels.
+    std::size_t pageBytes() const;
     const Options& options() const { return options_; }
     // Pages no texture is packed into any more.
     void dropUnusedPages();
@@ -39,10 +43,20 @@ public:
 private:
     struct Page {
         RefPtr<Texture2D> texture;
-        SkylinePacker packer;
+        SkylinePacker packer{0, 0};
     };
     bool place(Texture2D& texture, Page& page);
-    Page* newPage();
+    // A page with room for waiting[first]: the last page made taller, or a new one, as tall as the pictures from
+    // `first` on reach when packed into it. Null when no page can be made.
+    Page* pageFor(const std::vector<Texture2D*>& waiting, std::size_t first, const std::vector<Texture2D*>& packable);
+    // How far down the pictures from `first` on reach when added to `trial` at full height; -1 when the first does
+    // not fit.
+    int reach(SkylinePacker trial, const std::vector<Texture2D*>& waiting, std::size_t first) const;
+    Page makePage(int height) const;
+    // Moves the page into a taller texture; the pictures in `packable` that were on it point at the new one.
+    bool grow(Page& page, int height, const std::vector<Texture2D*>& packable);
+    double pageArea() const;
+    double packedArea() const; // of the cells placed in the pages, dropped pictures' included
 
     Options options_;
     std::vector<Page> pages_;

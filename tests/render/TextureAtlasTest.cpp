@@ -121,10 +121,10 @@ TEST_F(Atlas, PlacesMapToThePicturesPixelsWithTheirEdgesRepeated) {
     for (Texture2D* texture : textures) {
         Texture2D* page = texture->getAtlasPage();
         ASSERT_NE(page, nullptr);
-        const float size = static_cast<float>(page->getPixelsWide());
-        const float x = texture->atlasU(0) * size, y = texture->atlasV(0) * size;
-        EXPECT_FLOAT_EQ(texture->atlasU(1) * size - x, static_cast<float>(texture->getPixelsWide()));
-        EXPECT_FLOAT_EQ(texture->atlasV(1) * size - y, static_cast<float>(texture->getPixelsHigh()));
+        const float wide = static_cast<float>(page->getPixelsWide()), high = static_cast<float>(page->getPixelsHigh());
+        const float x = texture->atlasU(0) * wide, y = texture->atlasV(0) * high;
+        EXPECT_FLOAT_EQ(texture->atlasU(1) * wide - x, static_cast<float>(texture->getPixelsWide()));
+        EXPECT_FLOAT_EQ(texture->atlasV(1) * high - y, static_cast<float>(texture->getPixelsHigh()));
         EXPECT_FLOAT_EQ(x, std::round(x)) << "whole pixels";
         cells.push_back({texture, {x, y, texture->getContentSize().width, texture->getContentSize().height}});
     }
@@ -161,6 +161,45 @@ TEST_F(Atlas, PlacesMapToThePicturesPixelsWithTheirEdgesRepeated) {
         EXPECT_EQ(wrong, 0) << cell.texture->getPath();
         shown->removeFromParent();
     }
+}
+
+// A page holds no more empty room than a little rounding: it is as tall as its pictures reach, and when more
+// pictures come it grows, with the pictures already on it in their places.
+TEST_F(Atlas, APageIsAsTallAsItsPicturesAndGrowsForMore) {
+    std::vector<Texture2D*> first = smallPictures(6);
+    showInTurn(first);
+    drawFrame();
+    const TextureAtlas& atlas = *renderer()->getAtlas();
+    ASSERT_EQ(atlas.pageCount(), 1u);
+    RefPtr<Texture2D> page = first[0]->getAtlasPage();
+    ASSERT_TRUE(page);
+    EXPECT_LE(page->getPixelsHigh(), 64) << "six pictures of at most 30 pixels fit in one row";
+    EXPECT_EQ(atlas.pageBytes(), static_cast<std::size_t>(page->getPixelsWide()) * page->getPixelsHigh() * 4);
+
+    std::vector<Texture2D*> more;
+    for (int i = 0; i < 30; ++i)
+        more.push_back(pictureFile("m" + std::to_string(i) + ".png", distinctPicture(i + 6, 120, 90)));
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::createWithTexture(more[static_cast<std::size_t>(i * 14)]);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(static_cast<float>(i) * 100, 200);
+        scene()->addChild(s);
+    }
+    std::uint32_t packedCalls = 0, aloneCalls = 0;
+    RefPtr<Image> grown = frameWithPacking(true, packedCalls);
+    ASSERT_EQ(atlas.pageCount(), 1u) << "the page grew instead of a second one being made";
+    Texture2D* taller = first[0]->getAtlasPage();
+    ASSERT_NE(taller, nullptr);
+    EXPECT_NE(taller, page.get()) << "a taller texture";
+    EXPECT_GT(taller->getPixelsHigh(), page->getPixelsHigh());
+    EXPECT_EQ(page->getReferenceCount(), 1) << "nothing points at the old page";
+    for (Texture2D* picture : more) EXPECT_EQ(picture->getAtlasPage(), taller) << picture->getPath();
+    EXPECT_EQ(packedCalls, 2u) << "the backdrop, then every picture from the one page";
+
+    RefPtr<Image> alone = frameWithPacking(false, aloneCalls);
+    ASSERT_TRUE(grown && alone);
+    PictureDifference difference = comparePictures(*grown, *alone, 0);
+    EXPECT_EQ(difference.differingPixels, 0) << "largest channel difference " << difference.largestChannelDelta;
 }
 
 TEST_F(Atlas, DroppedPicturesGiveTheirRoomBackWhenThePageIsFull) {
