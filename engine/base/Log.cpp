@@ -1,6 +1,7 @@
 #include "engine/base/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine::log {
 
@@ -11,6 +12,8 @@ Sink& currentSink() {
 }
 LogLevel minimumLevel = LogLevel::Info;
 int counts[4] = {0, 0, 0, 0};
+// Pictures are decoded on worker threads, and a codec says why a file fails from there. Recursive: a sink may log.
+std::recursive_mutex writing;
 
 const char* levelName(LogLevel level) {
     switch (level) {
@@ -24,6 +27,7 @@ const char* levelName(LogLevel level) {
 } // namespace
 
 void write(LogLevel level, std::string_view tag, std::string_view message) {
+    std::lock_guard lock(writing);
     ++counts[static_cast<int>(level)];
     if (currentSink()) {
         currentSink()(level, tag, message);
@@ -34,7 +38,10 @@ void write(LogLevel level, std::string_view tag, std::string_view message) {
                  message.data());
 }
 
-void setSink(Sink sink) { currentSink() = std::move(sink); }
+void setSink(Sink sink) {
+    std::lock_guard lock(writing);
+    currentSink() = std::move(sink);
+}
 
 void setMinimumLevel(LogLevel level) { minimumLevel = level; }
 

@@ -7,7 +7,7 @@ namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
 
-// One line per call: "[level] tag: message". A sink can be installed (tests capture lines with it).
+// One line per call: "[level] tag: message", from any thread. A sink can be installed (tests capture lines with it).
 namespace log {
 using Sink = std::function<void(LogLevel, std::string_view tag, std::string_view message)>;
 

@@ -30,6 +30,16 @@ Image* Image::createWithFile(const std::string& file) {
     return createInitialised(new (std::nothrow) Image(), [&](Image& made) { return made.initWithFile(file); });
 }
 
+Image* Image::createWithDecoded(codecs::Decoded&& decoded) {
+    if (decoded.width <= 0 || decoded.height <= 0 ||
+        decoded.rgba.size() != static_cast<std::size_t>(decoded.width) * decoded.height * 4)
+        return nullptr;
+    return createInitialised(new (std::nothrow) Image(), [&](Image& made) {
+        made.adopt(std::move(decoded));
+        return true;
+    });
+}
+
 Image* Image::createBlank(int width, int height, Color4B fill) {
     if (width <= 0 || height <= 0) return nullptr;
     return createInitialised(new (std::nothrow) Image(), [&](Image& made) {
@@ -75,11 +85,15 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size) {
         return false;
     }
     if (!ok) return false;
+    adopt(std::move(decoded));
+    return true;
+}
+
+void Image::adopt(codecs::Decoded&& decoded) {
     width_ = decoded.width;
     height_ = decoded.height;
     hasAlpha_ = decoded.hasAlpha;
     pixels_ = std::move(decoded.rgba);
-    return true;
 }
 
 bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height) {

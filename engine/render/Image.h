@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
+#include "engine/render/ImageCodecs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     static Image* create();
     // A decoded file: a resource name (through the search paths) or a full path; null and a log line on failure.
     static Image* createWithFile(const std::string& file);
+    // Takes over pixels decoded elsewhere (decodeFiles).
+    static Image* createWithDecoded(codecs::Decoded&& decoded);
     // `width` × `height` pixels, all `fill`.
     static Image* createBlank(int width, int height, Color4B fill = {0, 0, 0, 0});
 
@@ -64,6 +67,8 @@ protected:
     Image() = default;
 
 private:
+    void adopt(codecs::Decoded&& decoded);
+
     int width_ = 0, height_ = 0;
     bool hasAlpha_ = true;
     std::vector<std::uint8_t> pixels_;

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureDecoding.h"
 
 #include <atomic>
 #include <new>
@@ -192,9 +193,33 @@ bool Texture2D::upload() {
         name_ = 0;
         return false;
     }
+    releaseFilePixels();
+    return true;
+}
+
+void Texture2D::releaseFilePixels() {
     // A file can be decoded again when needed; a generated picture stays as the only copy.
     if (!path_.empty()) image_.reset();
-    return true;
+}
+
+void Texture2D::decodeAhead(const std::vector<Texture2D*>& textures) {
+    std::vector<Texture2D*> waiting;
+    std::vector<std::string> paths;
+    for (Texture2D* texture : textures) {
+        if (!texture || texture->image_ || texture->path_.empty() || texture->failed_ || texture->name_ ||
+            texture->atlasPage_)
+            continue;
+        waiting.push_back(texture);
+        paths.push_back(texture->path_);
+    }
+    if (waiting.size() < 2) return; // one picture is decoded where it is needed, as before
+    std::vector<std::optional<codecs::Decoded>> decoded = decodeFiles(paths);
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        // Anything unexpected is left to the usual path, which tries again and says what is wrong.
+        if (!decoded[i] || decoded[i]->width != waiting[i]->pixelsWide_ || decoded[i]->height != waiting[i]->pixelsHigh_)
+            continue;
+        waiting[i]->image_ = Image::createWithDecoded(std::move(*decoded[i]));
+    }
 }
 
 void Texture2D::setAntiAlias(bool linear) {

@@ -72,6 +72,11 @@ public:
     void setAtlasPlace(Texture2D* page, const Rect& pixels);
     const Rect& getAtlasPixels() const { return atlasPixels_; }
     void clearAtlasPlace() { atlasPage_.reset(); }
+    // Decodes the files of those `textures` that wait for their first upload, on several threads; each keeps its
+    // picture until its pixels go to GL.
+    static void decodeAhead(const std::vector<Texture2D*>& textures);
+    // Called once a picture's pixels went to GL: a file's picture is let go (decoded again if someone asks for it).
+    void releaseFilePixels();
     // The bytes that go to GL (premultiplied when the texture is), top row first, and whether they are all opaque.
     // Null when there is no picture to read (logged). `storage` holds them when they had to be converted.
     const std::uint8_t* pixelsForUpload(std::vector<std::uint8_t>& storage, RefPtr<Image>& decoded);

@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "atlas";
+constexpr std::size_t kDecodedTogether = 16;
 // Page sides are rounded up to this, which leaves a little room for pictures that come later.
 constexpr int kPageStep = 64;
 
@@ -159,6 +160,7 @@ bool TextureAtlas::place(Texture2D& texture, Page& page) {
     texture.setAtlasPlace(page.texture.get(),
                           {static_cast<float>(spot->x + e), static_cast<float>(spot->y + e), static_cast<float>(w),
                            static_cast<float>(h)});
+    texture.releaseFilePixels();
     return true;
 }
 
@@ -190,13 +192,23 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
     if (waiting.empty()) return 0;
     std::sort(waiting.begin(), waiting.end(), tallerFirst);
 
-    auto placeAnywhere = [this](Texture2D& texture) {
+    // Files are decoded a few at a time on several threads, before their turn comes; a few, so that a repacking
+    // does not hold every picture of the game decoded at once.
+    std::size_t decodedUpTo = 0;
+    auto decodeFrom = [&](std::size_t first) {
+        if (first < decodedUpTo) return;
+        decodedUpTo = std::min(waiting.size(), first + kDecodedTogether);
+        Texture2D::decodeAhead({waiting.begin() + static_cast<std::ptrdiff_t>(first),
+                                waiting.begin() + static_cast<std::ptrdiff_t>(decodedUpTo)});
+    };
+    auto placeAnywhere = [&](std::size_t index) {
+        decodeFrom(index);
         for (Page& page : pages_)
-            if (place(texture, page)) return true;
+            if (place(*waiting[index], page)) return true;
         return false;
     };
     std::size_t packed = 0, i = 0;
-    for (; i < waiting.size() && placeAnywhere(*waiting[i]); ++i) ++packed;
+    for (; i < waiting.size() && placeAnywhere(i); ++i) ++packed;
     if (i == waiting.size()) return packed;
 
     // Something does not fit. When at most half of what was packed is still in use, start again from empty pages
@@ -204,11 +216,12 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
     if (liveArea <= 0.5 * packedArea()) {
         startAfresh();
         std::sort(waiting.begin(), waiting.end(), tallerFirst);
+        decodedUpTo = 0;
         packed = 0;
         i = 0;
     }
     for (; i < waiting.size(); ++i) {
-        if (placeAnywhere(*waiting[i])) {
+        if (placeAnywhere(i)) {
             ++packed;
             continue;
         }

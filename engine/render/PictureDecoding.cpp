@@ -1,0 +1,47 @@
+#include "engine/render/PictureDecoding.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace engine {
+
+namespace {
+constexpr unsigned kMostThreads = 8;
+
+std::optional<codecs::Decoded> decodeFile(const std::string& fullPath) {
+    auto bytes = FileUtils::readFile(fullPath);
+    if (!bytes) return std::nullopt;
+    codecs::Decoded decoded;
+    bool ok = false;
+    switch (Image::detectFormat(bytes->data(), bytes->size())) {
+    case Image::Format::Png: ok = codecs::decodePng(bytes->data(), bytes->size(), decoded); break;
+    case Image::Format::Jpeg: ok = codecs::decodeJpeg(bytes->data(), bytes->size(), decoded); break;
+    case Image::Format::Unknown: break;
+    }
+    if (!ok) return std::nullopt;
+    return decoded;
+}
+} // namespace
+
+std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths) {
+    std::vector<std::optional<codecs::Decoded>> results(fullPaths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < fullPaths.size(); i = next++) results[i] = decodeFile(fullPaths[i]);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threadsInAll = std::min<std::size_t>({fullPaths.size(), cores, kMostThreads});
+    const std::size_t helpers = threadsInAll > 0 ? threadsInAll - 1 : 0;
+    std::vector<std::jthread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work(); // this thread decodes too
+    threads.clear(); // joins them: every result is written and visible here
+    return results;
+}
+
+} // namespace engine

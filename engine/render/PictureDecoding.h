@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/render/ImageCodecs.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Reads and decodes picture files (PNG or JPEG) on several threads at once. A screen's pictures are decoded when it
+// is first drawn; one after the other, that was most of the time its first frame took. One result per path, in
+// order; empty for a file that cannot be read or decoded (a caller loads it again the usual way, which says why).
+// Touches no Ref object, so the threads share nothing but the list.
+std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths);
+
+} // namespace engine
