@@ -29,6 +29,8 @@ constexpr std::size_t kMaxQuadsPerDraw = 170;
 // main thread goes on: a frame of 50,000 sprites takes two thirds of the time. Screens of a few hundred quads never
 // reach it.
 constexpr std::size_t kQuadsPerGLFlush = 4080; // 24 full draw calls
+// A frame goes to GL in parts of this many quads: the rasteriser draws a part while the scene walk queues the next.
+constexpr std::size_t kQuadsPerPart = kQuadsPerGLFlush;
 // Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
 constexpr int kStencilFrameKeptFrames = 120;
 constexpr GLuint kPositionSlot = 0, kColorSlot = 1, kTexCoordSlot = 2;
@@ -163,6 +165,7 @@ void Renderer::beginFrame() {
     frameFlushPending_ = true;
     if (clippingDepth_ != 0) log::warn("renderer", "a clipping scope of the last frame was not ended");
     clippingDepth_ = 0;
+    queuedClipping_ = 0;
     pushRenderTarget(screen_);
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
@@ -212,6 +215,7 @@ bool Renderer::acceptCommand(const char* what) {
 
 void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t count) {
     if (count == 0 || !quads || !acceptCommand("quad")) return;
+    if (quads_.size() >= kQuadsPerPart && mayFlushPartOfFrame()) flushPartOfFrame();
     Program* program = state.program;
     float threshold = state.alphaThreshold;
     if (state.texture && !overrides_.empty()) {
@@ -272,6 +276,18 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     command.white = white;
     if (joinEarlierRun(command)) return;
     pushCommand(std::move(command));
+}
+
+// Only on the screen, outside every clip, target, matrix, override and prelude: there a part of the queue draws the
+// same as the whole (what a queue mark may take back lies inside a clip).
+bool Renderer::mayFlushPartOfFrame() const {
+    return queuedNesting_ == 1 && queuedClipping_ == 0 && preludeDepth_ == 0 && overrides_.empty() && !flushing_;
+}
+
+void Renderer::flushPartOfFrame() {
+    popRenderTarget();
+    flush();
+    pushRenderTarget(screen_);
 }
 
 // A run whose quads overlap nothing queued after an earlier run of the same state can be drawn with that run: no
@@ -400,11 +416,13 @@ void Renderer::popModelView() {
 
 void Renderer::beginClipping() {
     if (!acceptCommand("clipping")) return;
+    ++queuedClipping_;
     pushCommand(Command{CommandType::BeginClipping});
 }
 
 void Renderer::endClipping() {
     if (!acceptCommand("clipping")) return;
+    if (queuedClipping_ > 0) --queuedClipping_;
     pushCommand(Command{CommandType::EndClipping});
 }
 
@@ -503,8 +521,8 @@ void Renderer::dropQueuedSince(const QueueMark& mark) {
         case CommandType::PopTarget:
         case CommandType::PopProjection:
         case CommandType::PopModelView: ++queuedNesting_; break;
-        case CommandType::BeginClipping:
-        case CommandType::EndClipping: break;
+        case CommandType::BeginClipping: --queuedClipping_; break;
+        case CommandType::EndClipping: ++queuedClipping_; break;
         }
         commands_.pop_back();
     }
@@ -554,7 +572,8 @@ void Renderer::flush() {
     applyStencil(stencil_);
 
     uploadQuads();
-    quadsSinceGLFlush_ = 0; // the flush before this one ended with the buffer swap or a read
+    quadsSinceGLFlush_ = 0; // the flush before this one ended with the buffer swap, a read or a glFlush
+    ++stats_.parts;
 
     // The prelude draws into render targets only, each of which has a stencil of its own.
     for (Command& command : commands_)

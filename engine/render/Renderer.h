@@ -57,6 +57,7 @@ public:
         std::uint32_t vertices = 0;
         std::uint32_t culledQuads = 0;    // wholly outside the screen, dropped before the batch
         std::uint32_t unblendedQuads = 0; // opaque pictures at full opacity, drawn with blending off
+        std::uint32_t parts = 0;          // flushes the frame went to GL in (a long frame goes in several)
     };
 
     // What a run of quads is drawn with. A null program picks TextureColor with a texture and Color without.
@@ -240,6 +241,8 @@ private:
     void ensureIndexBuffer(std::size_t quads);
     void uploadQuads();
     void packPictures();
+    bool mayFlushPartOfFrame() const;
+    void flushPartOfFrame();
 
     GLView& view_;
     std::uint64_t context_ = 0;
@@ -281,6 +284,7 @@ private:
     int queuedNesting_ = 0;
     mutable std::size_t joinFloor_ = 0; // the first command later quads may join (see queueMark)
     int preludeDepth_ = 0;
+    int queuedClipping_ = 0; // clipping scopes begun and not ended in the queue
     bool cullingOn_ = false;
     Rect visibleArea_;
 

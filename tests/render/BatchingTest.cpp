@@ -263,3 +263,36 @@ TEST_F(Batching, AnInvertedClipWithAnEmptyStencilBatchesWithItsNeighbours) {
 }
 
 } // namespace
+
+namespace {
+
+// A long frame goes to GL in parts while the scene is walked, so that the rasteriser starts early. The parts draw in
+// the order queued; inside a clip the queue is never cut, as the stencil work of a scope belongs together.
+TEST_F(Batching, ALongFrameGoesInPartsInOrderButNeverFromInsideAClip) {
+    std::vector<Texture2D*> textures = fourTextures();
+    auto pile = [&](Node* into, int count, Texture2D* texture) {
+        for (int i = 0; i < count; ++i) into->addChild(spriteAt(texture, 100));
+    };
+    pile(scene(), 6000, textures[0]);
+    pile(scene(), 6000, textures[1]);
+    scene()->addChild(spriteAt(textures[2], 100));
+    Image* frame = drawFrame();
+    const Renderer::FrameStats stats = renderer()->getLastFrameStats();
+    EXPECT_GE(stats.parts, 3u) << "12,001 quads";
+    EXPECT_EQ(stats.quads, 12001u);
+    EXPECT_TRUE(nearColor(at(frame, 100, 400), {120, 128, 200, 255})) << "the last sprite is on top: "
+                                                                      << describe(at(frame, 100, 400));
+
+    scene()->removeAllChildren();
+    Sprite* shape = spriteAt(textures[3], 100);
+    shape->setScale(0.5f); // 8 x 8 around (100, 400)
+    ClippingNode* clip = ClippingNode::create(shape);
+    pile(clip, 12000, textures[1]);
+    scene()->addChild(clip);
+    frame = drawFrame();
+    EXPECT_EQ(renderer()->getLastFrameStats().parts, 1u);
+    EXPECT_TRUE(nearColor(at(frame, 100, 400), {60, 128, 200, 255})) << describe(at(frame, 100, 400));
+    EXPECT_TRUE(nearColor(at(frame, 106, 400), kBlack)) << "outside the clip: " << describe(at(frame, 106, 400));
+}
+
+} // namespace
