@@ -47,6 +47,7 @@ TextureAtlas::TextureAtlas(const Options& options) : options_(options) {
 bool TextureAtlas::fits(const Texture2D& texture) const {
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
     return texture.isPackable() && w > 0 && h > 0 && w <= options_.maxPictureSide && h <= options_.maxPictureSide &&
+           static_cast<long long>(w) * h <= options_.maxPictureArea &&
            w + 2 * options_.extrusion <= options_.pageSize && h + 2 * options_.extrusion <= options_.pageSize;
 }
 

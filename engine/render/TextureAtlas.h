@@ -23,7 +23,9 @@ class TextureAtlas {
 public:
     struct Options {
         int pageSize = 2048;     // the largest page side, clamped to the GL maximum
-        int maxPictureSide = 512; // larger pictures stay on their own
+        // Larger pictures stay on their own: a long strip (a shelf, a title) shares a page, a backdrop does not.
+        int maxPictureSide = 1024;
+        int maxPictureArea = 512 * 512;
         int extrusion = 2;       // edge pixels repeated around each picture
     };
 

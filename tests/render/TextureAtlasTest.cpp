@@ -85,25 +85,29 @@ TEST_F(Atlas, APackedSceneDrawsInFewerCallsAndTheSamePixels) {
 
 TEST_F(Atlas, BigAndNearestPicturesStayOnTheirOwn) {
     std::vector<Texture2D*> textures = smallPictures(3);
-    Texture2D* big = pictureFile("big.png", distinctPicture(20, 600, 20));
+    Texture2D* big = pictureFile("big.png", distinctPicture(20, 1100, 20));
+    Texture2D* large = pictureFile("large.png", distinctPicture(22, 600, 600));
+    Texture2D* strip = pictureFile("strip.png", distinctPicture(23, 600, 60));
     Texture2D* nearest = pictureFile("nearest.png", distinctPicture(21, 20, 20));
     nearest->setAntiAlias(false);
     TextureCache::getInstance().addImage(makePicture(4, 4, [](int, int) { return kGreen; }), "keyed");
-    for (Texture2D* texture : {big, nearest}) textures.push_back(texture);
+    for (Texture2D* texture : {strip, big, large, nearest}) textures.push_back(texture);
     showInTurn(textures);
     drawFrame();
     for (int i = 0; i < 3; ++i) EXPECT_NE(textures[static_cast<std::size_t>(i)]->getAtlasPage(), nullptr);
+    EXPECT_NE(strip->getAtlasPage(), nullptr) << "a long strip of little area shares a page";
     EXPECT_EQ(big->getAtlasPage(), nullptr) << "wider than a picture that shares a page may be";
+    EXPECT_EQ(large->getAtlasPage(), nullptr) << "more area than a picture that shares a page may have";
     EXPECT_EQ(nearest->getAtlasPage(), nullptr) << "pages filter linearly";
     EXPECT_NE(TextureCache::getInstance().getTextureForKey("keyed")->getAtlasPage(), nullptr)
         << "a decoded picture in the cache is packed like a file";
-    EXPECT_EQ(renderer()->getLastFrameStats().drawCalls, 4u) << "backdrop, the three packed ones, then one each";
+    EXPECT_EQ(renderer()->getLastFrameStats().drawCalls, 5u) << "backdrop, the four packed ones, then one each";
 
     // Switching a packed picture to nearest filtering takes it out of its page.
     textures[0]->setAntiAlias(false);
     EXPECT_EQ(textures[0]->getAtlasPage(), nullptr);
     drawFrame();
-    EXPECT_EQ(renderer()->getLastFrameStats().drawCalls, 5u) << "it draws on its own now, before the other two";
+    EXPECT_EQ(renderer()->getLastFrameStats().drawCalls, 6u) << "it draws on its own now, before the other three";
 }
 
 // Every packed picture sits in the page at its uv rectangle, with its edge pixels repeated around it, and no two
