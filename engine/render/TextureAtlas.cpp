@@ -86,7 +86,9 @@ int TextureAtlas::reach(SkylinePacker trial, const std::vector<Texture2D*>& wait
 TextureAtlas::Page* TextureAtlas::pageFor(const std::vector<Texture2D*>& waiting, std::size_t first,
                                           const std::vector<Texture2D*>& packable) {
     const int size = options_.pageSize;
-    if (!pages_.empty() && pages_.back().packer.height() < size) {
+    // Growing holds the page twice for a moment (the copy and the page); for a tall page that was the game's peak of
+    // memory, so past three quarters of the largest side a new page comes instead.
+    if (!pages_.empty() && pages_.back().packer.height() < size * 3 / 4) {
         const int bottom = reach(pages_.back().packer, waiting, first);
         if (bottom > 0 && grow(pages_.back(), roundedUp(bottom, size), packable)) return &pages_.back();
     }

@@ -206,6 +206,25 @@ TEST_F(Atlas, APageIsAsTallAsItsPicturesAndGrowsForMore) {
     EXPECT_EQ(difference.differingPixels, 0) << "largest channel difference " << difference.largestChannelDelta;
 }
 
+// A page that is already tall gets a neighbour instead of growing: growing copies it, and holds it twice meanwhile.
+TEST_F(Atlas, ATallPageGetsANeighbourInsteadOfGrowing) {
+    // 20 pictures of 400 x 400: five to a row, four rows, 1,616 pixels of the 2,048.
+    for (int i = 0; i < 20; ++i) pictureFile("t" + std::to_string(i) + ".png", distinctPicture(i, 400, 400));
+    drawFrame();
+    const TextureAtlas& atlas = *renderer()->getAtlas();
+    ASSERT_EQ(atlas.pageCount(), 1u);
+    RefPtr<Texture2D> tall = TextureCache::getInstance().getTextures().front()->getAtlasPage();
+    ASSERT_TRUE(tall);
+    EXPECT_GT(tall->getPixelsHigh(), 1536);
+    Texture2D* later = pictureFile("later.png", distinctPicture(21, 400, 400));
+    drawFrame();
+    EXPECT_EQ(atlas.pageCount(), 2u);
+    ASSERT_NE(later->getAtlasPage(), nullptr);
+    EXPECT_NE(later->getAtlasPage(), tall.get());
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey(folder_.path("t0.png"))->getAtlasPage(), tall.get())
+        << "the tall page stays as it was";
+}
+
 TEST_F(Atlas, DroppedPicturesGiveTheirRoomBackWhenThePageIsFull) {
     // Pictures of 400 x 400 fill a 2048 page with 25; the first 20 are dropped, then 20 new ones come.
     std::vector<Texture2D*> first;
