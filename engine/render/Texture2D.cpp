@@ -216,7 +216,8 @@ void Texture2D::decodeAhead(const std::vector<Texture2D*>& textures) {
     std::vector<std::optional<codecs::Decoded>> decoded = decodeFiles(paths);
     for (std::size_t i = 0; i < waiting.size(); ++i) {
         // Anything unexpected is left to the usual path, which tries again and says what is wrong.
-        if (!decoded[i] || decoded[i]->width != waiting[i]->pixelsWide_ || decoded[i]->height != waiting[i]->pixelsHigh_)
+        if (!decoded[i] || decoded[i]->width != waiting[i]->pixelsWide_ ||
+            decoded[i]->height != waiting[i]->pixelsHigh_)
             continue;
         waiting[i]->image_ = Image::createWithDecoded(std::move(*decoded[i]));
     }

@@ -140,7 +140,8 @@ bool TextureAtlas::grow(Page& page, int height, const std::vector<Texture2D*>& p
         return false;
     }
     for (Texture2D* texture : packable)
-        if (texture->getAtlasPage() == page.texture.get()) texture->setAtlasPlace(grown.texture.get(), texture->getAtlasPixels());
+        if (texture->getAtlasPage() == page.texture.get())
+            texture->setAtlasPlace(grown.texture.get(), texture->getAtlasPixels());
     grown.packer = page.packer;
     grown.packer.growTo(height);
     page = std::move(grown);
