@@ -29,7 +29,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <future>
 #include <unistd.h>
 
 using namespace engine;
@@ -148,13 +147,6 @@ int runHeadless(const CommandLine& cl) {
     }
 
     const int errorsBefore = log::count(LogLevel::Error);
-    // Asking ffmpeg whether it runs takes about 0.1 s: it is asked while the driver sets up GL, not before the first
-    // frame. Nothing else launches programs meanwhile.
-    std::future<bool> encoderProbe;
-    if (cl.video) encoderProbe = std::async(std::launch::async, VideoRecorder::encoderAvailable);
-    HeadlessDriver driver(options);
-    RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
-
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path out = fs::absolute(cl.outputFolder, ec).lexically_normal();
@@ -170,10 +162,17 @@ int runHeadless(const CommandLine& cl) {
         return 2;
     }
 
-    // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
-    const bool video = cl.video && encoderProbe.get() && driver.canDraw();
+    // The encoder starts first: its own start-up (about 0.1 s) goes on while the driver sets up GL, and the first
+    // frame does not wait for it. A machine without ffmpeg gets no video and no failure.
     VideoRecorder recorder;
-    if (video) recorder.start((out / "run.mp4").string(), driver.view().getFrameSize());
+    bool video = cl.video && recorder.start((out / "run.mp4").string(), options.frameSize);
+    HeadlessDriver driver(options);
+    RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
+    // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
+    if (video && !driver.canDraw()) {
+        recorder.abandon();
+        video = false;
+    }
 
     std::vector<ScreenVisit> visits;
     RunFigures figures(audio);

@@ -19,11 +19,6 @@ constexpr std::chrono::seconds kStallTimeout{60};
 constexpr std::chrono::seconds kFinishTimeout{120};
 } // namespace
 
-bool VideoRecorder::encoderAvailable() {
-    return ProcessLauncher::current().runAndRead({"ffmpeg", "-hide_banner", "-version"}, std::chrono::seconds(10))
-        .has_value();
-}
-
 VideoRecorder::VideoRecorder() = default;
 VideoRecorder::~VideoRecorder() = default;
 
@@ -59,6 +54,12 @@ void VideoRecorder::frameEnded(const HeadlessDriver& driver) {
     // The frame loop drained the pool just before; the picture goes now, so the next frame's timing does not carry
     // its release.
     AutoreleasePool::instance().drain();
+}
+
+void VideoRecorder::abandon() {
+    encoder_.reset(); // killed and reaped
+    std::error_code ec;
+    std::filesystem::remove(partPath_, ec);
 }
 
 std::string VideoRecorder::finish() {

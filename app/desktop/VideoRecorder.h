@@ -16,17 +16,16 @@ public:
     static constexpr int kFramesPerSecond = 30;
     static constexpr int kFrameStep = 2; // game frames per video frame
 
-    // Whether ffmpeg can be run at all (a machine without it gets no video and no failure).
-    static bool encoderAvailable();
-
     VideoRecorder();
     ~VideoRecorder();
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
     // Starts ffmpeg writing `videoPath` from frames of `frameSize`; false (with the reason kept for finish) when it
-    // could not start.
+    // could not start, as on a machine without it.
     bool start(const std::string& videoPath, engine::Size frameSize);
+    // Stops the encoder before any frame and leaves nothing behind.
+    void abandon();
     // After every game frame: every 2nd one goes to the encoder.
     void frameEnded(const engine::HeadlessDriver& driver);
     // Ends the video and waits for the encoder. Empty when the whole video was written and put in place (a video

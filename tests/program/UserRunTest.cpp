@@ -346,20 +346,44 @@ TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) 
         << "the recording is not lost: " << ran;
 }
 
-// A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails.
+// A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails. With the
+// video on, the encoder that started before GL is stopped and leaves nothing behind.
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
-    TemporaryFolder folder("user-run");
-    std::vector<std::string> environment = userEnvironment(folder);
-    environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=" + folder.path("no-such-driver.json"));
-    Finished run =
-        runProgram({"--no-video", "--out", folder.path("out")}, environment, folder.path("output.txt"));
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "no video");
+        TemporaryFolder folder("user-run");
+        std::vector<std::string> environment = userEnvironment(folder);
+        environment.push_back("__EGL_VENDOR_LIBRARY_FILENAMES=" + folder.path("no-such-driver.json"));
+        std::vector<std::string> arguments = {"--out", folder.path("out")};
+        if (!video) arguments.insert(arguments.begin(), "--no-video");
+        Finished run = runProgram(arguments, environment, folder.path("output.txt"));
 
-    EXPECT_NE(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("FAILED"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("cannot draw"), std::string::npos) << run.output;
+        EXPECT_NE(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("FAILED"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("cannot draw"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("video"), std::string::npos) << "the failure is the drawing's: " << run.output;
+        nlohmann::json summary = readSummary(folder.path("out/summary.json"));
+        EXPECT_EQ(summary.value("ok", true), false) << summary.dump(2);
+        EXPECT_NE(summary.value("drawing", std::string("ok")), "ok");
+        EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4")));
+        EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4.part")));
+    }
+}
+
+// A machine without ffmpeg plays the run whole, without a video and without a failure.
+TEST(UserRunTest, WithoutAnEncoderTheRunHasNoVideoAndNoFailure) {
+    TemporaryFolder folder("user-run");
+    std::filesystem::create_directories(folder.path("bin"));
+    std::vector<std::string> environment = userEnvironment(folder);
+    environment[1] = "PATH=" + folder.path("bin"); // nothing to run there
+    Finished run = runProgram({"--headless", "--screen", "HomeLayer", "--seconds", "1", "--out", folder.path("out")},
+                              environment, folder.path("output.txt"));
+    EXPECT_EQ(run.status, 0) << run.output;
     nlohmann::json summary = readSummary(folder.path("out/summary.json"));
-    EXPECT_EQ(summary.value("ok", true), false) << summary.dump(2);
-    EXPECT_NE(summary.value("drawing", std::string("ok")), "ok");
+    EXPECT_EQ(summary.value("ok", false), true) << summary.dump(2);
+    EXPECT_EQ(summary.value("video", std::string("?")), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("out/run.mp4.part")));
 }
 
 // Every music action, in order with its simulated time: the home screen's music plays at its first frame, pauses
@@ -426,8 +450,8 @@ TEST(VideoRunTest, TheVideoHasThirtyFramesASecondForAsLongAsTheRunPlayed) {
 
 // An encoder that fails is a failed run that says so: one that stops taking frames early (a short video), one
 // that takes them all and fails, one that ends well but leaves no video, and a video that cannot be put in place
-// (a folder has its name). The video is made under a name of its own: none is left half-made. Each stand-in
-// answers -version as ffmpeg does, so the run starts it; the last one writes what it gets, as a working ffmpeg.
+// (a folder has its name). The video is made under a name of its own: none is left half-made. Each stand-in takes
+// ffmpeg's place in PATH; the last one writes what it gets, as a working ffmpeg.
 TEST(VideoRunFailure, AFailedOrShortVideoFailsTheRunWithAClearMessage) {
     struct Case {
         const char* name;
@@ -446,9 +470,7 @@ TEST(VideoRunFailure, AFailedOrShortVideoFailsTheRunWithAClearMessage) {
     };
     for (const Case& c : cases) {
         TemporaryFolder folder("video-failure");
-        const std::string encoder = folder.write(
-            "bin/ffmpeg", std::string("#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = -version ] && exit 0; done\n") +
-                              c.encoder + "\n");
+        const std::string encoder = folder.write("bin/ffmpeg", std::string("#!/bin/sh\n") + c.encoder + "\n");
         std::filesystem::permissions(encoder, std::filesystem::perms::owner_all);
         if (c.folderInTheWay) std::filesystem::create_directories(folder.path("out/run.mp4"));
         std::vector<std::string> environment = userEnvironment(folder);
