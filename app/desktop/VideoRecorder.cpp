@@ -3,6 +3,7 @@
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
 #include "engine/base/Printable.h"
 #include "engine/render/Image.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -36,7 +37,10 @@ bool VideoRecorder::start(const std::string& videoPath, Size frameSize) {
          std::to_string(kFramesPerSecond), "-i", "pipe:0", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt",
          "yuv420p", "-f", "mp4", "file:" + partPath_},
         kStallTimeout);
-    if (!encoder_) problem_ = "ffmpeg could not be started for the video " + printable(videoPath);
+    if (!encoder_) {
+        problem_ = "ffmpeg could not be started for the video " + printable(videoPath);
+        log::warn("video", problem_ + ": the run goes on without one");
+    }
     return encoder_ != nullptr;
 }
 

@@ -21,8 +21,8 @@ public:
     VideoRecorder(const VideoRecorder&) = delete;
     VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-    // Starts ffmpeg writing `videoPath` from frames of `frameSize`; false (with the reason kept for finish) when it
-    // could not start, as on a machine without it.
+    // Starts ffmpeg writing `videoPath` from frames of `frameSize`; false when it could not start, as on a machine
+    // without it (the reason is logged).
     bool start(const std::string& videoPath, engine::Size frameSize);
     // Stops the encoder before any frame and leaves nothing behind.
     void abandon();

@@ -370,7 +370,7 @@ TEST(UserRunFailure, ARunThatCannotDrawFails) {
     }
 }
 
-// A machine without ffmpeg plays the run whole, without a video and without a failure.
+// A machine without ffmpeg plays the run whole, without a video and without a failure, and says why there is none.
 TEST(UserRunTest, WithoutAnEncoderTheRunHasNoVideoAndNoFailure) {
     TemporaryFolder folder("user-run");
     std::filesystem::create_directories(folder.path("bin"));
@@ -379,6 +379,7 @@ TEST(UserRunTest, WithoutAnEncoderTheRunHasNoVideoAndNoFailure) {
     Finished run = runProgram({"--headless", "--screen", "HomeLayer", "--seconds", "1", "--out", folder.path("out")},
                               environment, folder.path("output.txt"));
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("ffmpeg could not be started"), std::string::npos) << "the user learns why: " << run.output;
     nlohmann::json summary = readSummary(folder.path("out/summary.json"));
     EXPECT_EQ(summary.value("ok", false), true) << summary.dump(2);
     EXPECT_EQ(summary.value("video", std::string("?")), "");
