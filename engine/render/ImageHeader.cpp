@@ -28,15 +28,18 @@ bool isFrameMarker(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Walks the marker segments after SOI until a frame header.
+// Walks the marker segments after SOI until a frame header. Between segments it looks for the next marker the way
+// the decoder does, so that both find the same frame: stray bytes and fill bytes (0xFF) are skipped, and 0xFF 0x00 is
+// data, not a marker.
 HeaderResult jpegHeader(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 2;
     for (;;) {
+        while (at < size && data[at] != 0xFF) ++at;
+        while (at + 1 < size && data[at + 1] == 0xFF) ++at;
         if (at + 4 > size) return kNeedMore;
-        if (data[at] != 0xFF) return {};
         std::uint8_t marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte
-            ++at;
+        if (marker == 0x00) {
+            at += 2;
             continue;
         }
         if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return {}; // no frame before the data

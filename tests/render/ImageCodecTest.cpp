@@ -127,6 +127,24 @@ TEST(ImageCodec, PixelSizeComesFromTheHeaderAlone) {
     EXPECT_FALSE(Image::readPixelSizeOfFile(folder.path("absent.png")).has_value());
 }
 
+// Stray bytes between segments and a stuffed zero (0xFF 0x00) are skipped by the decoder with a warning; the header
+// reader skips them too and finds the same frame. It gave up on them before, or took 0xFF 0x00 for a segment and
+// read a size from wherever that led (the fuzzer found one that decoded as 16 x 40 and read as another size).
+TEST(ImageCodec, TheHeaderFindsTheFrameTheDecoderFindsPastStrayBytes) {
+    std::vector<std::uint8_t> jpeg = smooth(40, 24)->encodeJpeg(90);
+    ASSERT_EQ(jpeg[2], 0xFF);
+    const std::size_t afterFirstSegment = 4 + ((std::size_t{jpeg[4]} << 8) | jpeg[5]);
+    const std::uint8_t stray[] = {0x13, 0x37, 0xFF, 0x00, 0x00, 0x05, 0xFF, 0xFF, 0x00, 0x42};
+    jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(afterFirstSegment), std::begin(stray), std::end(stray));
+
+    LogCapture log; // the decoder's warning about the stray bytes
+    RefPtr<Image> decoded = Image::create();
+    ASSERT_TRUE(decoded->initWithData(jpeg.data(), jpeg.size()));
+    EXPECT_EQ(decoded->getWidth(), 40);
+    EXPECT_EQ(decoded->getHeight(), 24);
+    EXPECT_EQ(Image::readPixelSize(jpeg.data(), jpeg.size()), (Image::PixelSize{40, 24}));
+}
+
 // A valid PNG whose header claims another size (its checksum redone, so only the size is wrong).
 std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> png = patterned(4, 4)->encodePng();
