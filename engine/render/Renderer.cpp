@@ -378,6 +378,29 @@ void Renderer::pushRenderTarget(const RenderTarget& target) {
     pushCommand(std::move(command));
 }
 
+const Renderer::RenderTarget* Renderer::queuedTarget() const {
+    // Seen from the end: targets and matrices pushed and popped again.
+    int closedTargets = 0, closedMatrices = 0;
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        switch (commands_[i].type) {
+        case CommandType::PopTarget: ++closedTargets; break;
+        case CommandType::PushTarget:
+            if (closedTargets == 0) return &targets_[commands_[i].index];
+            --closedTargets;
+            break;
+        case CommandType::PopProjection:
+        case CommandType::PopModelView: ++closedMatrices; break;
+        case CommandType::PushProjection:
+        case CommandType::PushModelView:
+            if (closedMatrices == 0) return nullptr; // still open: the mapping is not the target's alone
+            --closedMatrices;
+            break;
+        default: break;
+        }
+    }
+    return nullptr;
+}
+
 void Renderer::popRenderTarget() {
     if (!acceptCommand("render target")) return;
     --queuedNesting_;

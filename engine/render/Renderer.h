@@ -159,6 +159,9 @@ public:
     // While queuing: whether what is queued now lands on the screen of the frame begun last, with nothing pushed
     // since (no render target, projection or model-view), and that screen.
     bool isQueuingOntoScreen() const { return cullingOn_ && queuedNesting_ == 1; }
+    // While queuing: the render target what is queued now lands in, when that is known from the queue alone (no
+    // projection or model-view pushed inside it); null otherwise.
+    const RenderTarget* queuedTarget() const;
     const RenderTarget& getFrameScreen() const { return screen_; }
 
     // --- inside a custom command ----------------------------------------------------------------------------

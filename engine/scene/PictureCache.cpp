@@ -174,6 +174,18 @@ Rect onScreen(const Rect& bounds, const PixelMapping& mapping, const Rect& viewp
 constexpr float kMostGrowth = 1.25f;
 constexpr float kMostShrinking = 0.5f;
 
+// What the children draw, in the owner's own space (the owner moving changes nothing of it), for the screen's
+// pixels. False when something below cannot be described.
+bool describeContent(Node& owner, const PixelMapping& mapping, const Renderer::RenderTarget& screen,
+                     Description& content) {
+    owner.sortAllChildren();
+    for (Node* child : owner.getChildren())
+        if (!describe(*child, child->getNodeToParentTransform(), content, true)) return false;
+    for (float f : {mapping.scaleX, mapping.offsetX, mapping.scaleY, mapping.offsetY}) content.hash.add(f);
+    content.hash.add(screen.framebuffer);
+    return true;
+}
+
 } // namespace
 
 PictureCache::PictureCache() = default;
@@ -204,21 +216,16 @@ bool PictureCache::showCopy(Renderer& renderer, bool newPlace) {
 
 bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld,
                         const std::function<void()>& drawLive) {
-    if (!renderer.isQueuingOntoScreen()) return false;
+    if (!renderer.isQueuingOntoScreen()) return showInPictureOfScene(owner, renderer, ownerWorld);
     const Renderer::RenderTarget& screen = renderer.getFrameScreen();
     PixelMapping mapping;
     if (!PixelMapping::of(screen, mapping)) return false;
 
-    // What the children draw, in the owner's own space: the owner moving changes nothing of it.
     Description content;
-    owner.sortAllChildren();
-    for (Node* child : owner.getChildren())
-        if (!describe(*child, child->getNodeToParentTransform(), content, true)) return false;
+    if (!describeContent(owner, mapping, screen, content)) return false;
     const bool atRest = sameTransform(ownerWorld, lastWorld_);
     lastWorld_ = ownerWorld;
     if (!content.hasBounds) return true; // nothing that shows
-    for (float f : {mapping.scaleX, mapping.offsetX, mapping.scaleY, mapping.offsetY}) content.hash.add(f);
-    content.hash.add(screen.framebuffer);
 
     const Rect bounds = ownerWorld.applyToRect(content.bounds);
     const PixelBox visible = pixelsOf(bounds, mapping, screen.viewport);
@@ -266,6 +273,37 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
         ++redraws_;
     }
 
+    queueShown(renderer, shift);
+    return true;
+}
+
+// Into a picture of the scene (the measurement of what is left of the food, the keepsake photo): the screen's
+// picture is shown where it still shows what the children draw, holds all of it, and lands on the target at the
+// screen's scale, so its pixels are the target's. Otherwise the children are drawn live. Never made here: it holds
+// the screen's pixels.
+bool PictureCache::showInPictureOfScene(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld) {
+    if (!picture_ || !shown_ || redraws_ == 0 || !glcontext::isCurrent(context_)) return false;
+    const Renderer::RenderTarget* target = renderer.queuedTarget();
+    const Renderer::RenderTarget& screen = renderer.getFrameScreen();
+    PixelMapping targetPixels, screenPixels;
+    if (!target || !PixelMapping::of(*target, targetPixels) || !PixelMapping::of(screen, screenPixels)) return false;
+    constexpr float kSameScale = 1e-4f;
+    if (std::fabs(targetPixels.scaleX - screenPixels.scaleX) > kSameScale ||
+        std::fabs(targetPixels.scaleY - screenPixels.scaleY) > kSameScale)
+        return false;
+    Description content;
+    if (!describeContent(owner, screenPixels, screen, content)) return false;
+    if (!content.hasBounds) return true; // nothing that shows
+    if (content.hash.value() != state_) return false;
+    PicturePage* page = renderer.getPicturePage(picture_->getColorFormat());
+    if (onPage_ && (page != page_ || !page->holds(place_))) return false;
+    if (!contains(pictureArea_, pictureWorld_.applyToRect(content.bounds))) return false;
+    queueShown(renderer, ownerWorld * pictureWorld_.inverted());
+    return true;
+}
+
+// The picture as one quad, carried by `shift` from where it was made.
+void PictureCache::queueShown(Renderer& renderer, const AffineTransform& shift) {
     // The frame buffer's rows run bottom to top, as texture coordinates do.
     auto corner = [&](float x, float y, float u, float v) {
         const Vec2 p = shift.apply({x, y});
@@ -282,7 +320,6 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
     state.texture = shown_.get();
     state.blend = BlendFunc::ALPHA_PREMULTIPLIED;
     renderer.addQuad(state, quad);
-    return true;
 }
 
 } // namespace engine

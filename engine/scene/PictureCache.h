@@ -31,7 +31,9 @@ class Texture2D;
 // shrunk by half or does not cover what shows); one frame after it stops, it is made again where it stands.
 // Only plain nodes, layers, colour layers, sprites and clipping nodes can be described that way; with anything else
 // below the owner (labels, particles, grids, subclasses that may draw differently) `draw` says no and the owner draws
-// live. So does drawing into anything but the screen (a render texture taking a picture of the scene).
+// live. Into anything but the screen (a render texture taking a picture of the scene) the picture is only shown, and
+// only where it is up to date, holds everything the children draw and lands there at the screen's scale; otherwise
+// the owner draws live. Pictures are made for the screen alone.
 // The picture is drawn in the renderer's prelude and shown from a copy on the shared PicturePage, so the pictures of
 // a screen share draw calls.
 class PictureCache {
@@ -51,6 +53,8 @@ public:
 
 private:
     bool showCopy(Renderer& renderer, bool newPlace);
+    bool showInPictureOfScene(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld);
+    void queueShown(Renderer& renderer, const AffineTransform& shift);
 
     RefPtr<RenderTexture> picture_;
     // A copy of the picture (drawing from a frame buffer's texture costs the software rasteriser more), on the

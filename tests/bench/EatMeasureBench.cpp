@@ -1,7 +1,10 @@
 // One eaten-fraction measurement of a full eating screen at 640x1136 on the headless renderer (Mesa's software
 // rasteriser here, so figures are CPU-bound): a candy box layer and three lollipops with their darker copies, each
 // bitten ten times after the baseline, drawn by the group checker into its off-screen picture, read back and counted.
-//   Measurement:  the whole measurement as the checker runs it every 2 s (draw, read back, count).
+//   Measurement/live:          the whole measurement as the checker runs it every 2 s (draw, read back, count),
+//                              with the eaters drawn live, as right after a bite;
+//   Measurement/fromPictures:  the same once the screen has shown the bitten food, so that each eater's picture of
+//                              itself is up to date and is what the measurement draws.
 //   CountPixels:  the pixel walk alone over a 640x1136 picture, for the share of the count in it.
 #include "eating/CheckEatPercent.h"
 #include "eating/EatSprite.h"
@@ -12,6 +15,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -90,17 +94,25 @@ void Measurement(benchmark::State& state) {
     std::vector<EatSprite*> eaters{eater(scene, box, {320, 300}, false)};
     for (int i = 0; i < 3; ++i) eaters.push_back(eater(scene, head, {140.0f + 180 * i, 760}, true));
     for (EatSprite* e : eaters) checker->addCheckNode(e);
-    Director::getInstance()->setDrawingEnabled(false);
+    const bool fromPictures = state.range(0) != 0;
+    Director::getInstance()->setDrawingEnabled(fromPictures);
     driver->step();
     float eaten = 0;
     checker->checkCallback = [&eaten](float fraction) { eaten = fraction; };
     checker->checkSchedle(0); // the whole food is the baseline; the frame buffer is made here
     for (EatSprite* e : eaters) biteTenTimes(e, bite);
-    for (auto _ : state) checker->checkSchedle(0);
+    driver->step(); // the bitten food shown (when drawing)
+    std::uint64_t drawCallsBefore = 0, drawCalls = 0;
+    for (auto _ : state) {
+        drawCallsBefore = driver->director().getRenderer()->getCurrentStats().drawCalls;
+        checker->checkSchedle(0);
+        drawCalls = driver->director().getRenderer()->getCurrentStats().drawCalls - drawCallsBefore;
+    }
     state.counters["pixels"] = static_cast<double>(checker->getRemainingCount());
     state.counters["eaten"] = eaten;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls);
 }
-BENCHMARK(Measurement)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Measurement)->ArgName("fromPictures")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CountPixels(benchmark::State& state) {
     RefPtr<Image> image = Image::createBlank(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));

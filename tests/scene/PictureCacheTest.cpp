@@ -309,7 +309,8 @@ TEST_F(PictureCacheTest, ANodeThatDrawsOnItsOwnShowsEachChangeAtOnce) {
 TEST_F(PictureCacheTest, DrawnIntoARenderTextureTheChildrenAreDrawnLive) {
     frame();
     ASSERT_EQ(owner->cache.getRedrawCount(), 1u);
-    // A picture of the scene taken between frames (the keepsake photo): the cache is for the screen only.
+    // A picture of the scene taken between frames (the keepsake photo), of content changed since the screen showed
+    // it: the screen's picture is out of date there.
     food->setTexture(disc(120, {40, 60, 230, 255})->getTexture());
     RefPtr<RenderTexture> photo = RenderTexture::create(320, 480);
     ASSERT_TRUE(photo);
@@ -321,6 +322,58 @@ TEST_F(PictureCacheTest, DrawnIntoARenderTextureTheChildrenAreDrawnLive) {
     EXPECT_TRUE(near(at(*picture, {110 + 20.25f, 100 + 30.5f}), {40, 60, 230, 255}))
         << "the food as it is now: " << show(at(*picture, {130, 130}));
     EXPECT_EQ(owner->cache.getRedrawCount(), 1u);
+}
+
+// A picture of the scene at the screen's scale (the measurement of the food left, the keepsake photo) shows the
+// screen's picture while it is up to date: one draw call for the owner instead of its clip, and the same pixels as
+// drawing live. At another scale it would be resampled, so there the children are drawn live.
+TEST_F(PictureCacheTest, APictureOfTheSceneAtTheScreensScaleShowsTheUpToDatePicture) {
+    frame();
+    ASSERT_EQ(owner->cache.getRedrawCount(), 1u);
+    struct Case {
+        const char* name;
+        bool cached;
+        float scale; // design units to the picture's pixels
+    };
+    const Case cases[] = {{"live", false, 1}, {"from the picture", true, 1}, {"at half the scale", true, 0.5f}};
+    std::uint32_t drawCalls[3] = {};
+    RefPtr<Image> pictures[3];
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        owner->cached = cases[i].cached;
+        const int wide = static_cast<int>(kFrame.width * cases[i].scale);
+        const int high = static_cast<int>(kFrame.height * cases[i].scale);
+        RefPtr<RenderTexture> photo = RenderTexture::create(wide, high);
+        ASSERT_TRUE(photo);
+        photo->setDrawArea({0, 0, kFrame.width, kFrame.height});
+        renderer().flush();
+        const std::uint32_t before = renderer().getCurrentStats().drawCalls;
+        photo->beginWithClear(0, 0, 0, 0);
+        scene_->visit(&renderer(), AffineTransform::identity(), 0);
+        photo->end();
+        pictures[i] = photo->newImage();
+        ASSERT_TRUE(pictures[i]);
+        drawCalls[i] = renderer().getCurrentStats().drawCalls - before;
+    }
+    EXPECT_EQ(drawCalls[1], 2u) << "the backdrop and the picture";
+    EXPECT_GT(drawCalls[0], drawCalls[1]);
+    EXPECT_EQ(drawCalls[2], drawCalls[0]) << "live at another scale";
+    EXPECT_LE(largestDifference(*pictures[0], *pictures[1]), 1);
+    EXPECT_EQ(owner->cache.getRedrawCount(), 1u) << "a picture of the scene never makes the screen's picture";
+
+    // Changed since the screen showed it: drawn live, so the change is there.
+    owner->cached = true;
+    glaze->setOpacity(255);
+    glaze->setColor({40, 60, 230});
+    RefPtr<RenderTexture> photo = RenderTexture::create(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
+    ASSERT_TRUE(photo);
+    photo->beginWithClear(0, 0, 0, 0);
+    scene_->visit(&renderer(), AffineTransform::identity(), 0);
+    photo->end();
+    RefPtr<Image> changed(photo->newImage());
+    ASSERT_TRUE(changed);
+    const Vec2 onGlaze{60.5f + 45 + 20.25f, 120.5f + 20 + 30.5f};
+    EXPECT_TRUE(near(at(*changed, onGlaze), {40, 60, 230, 255})) << show(at(*changed, onGlaze));
 }
 
 TEST_F(PictureCacheTest, OffTheScreenItDrawsNothing) {
