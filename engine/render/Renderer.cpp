@@ -332,7 +332,8 @@ void Renderer::pushCommand(Command&& command) {
 }
 
 void Renderer::beginPrelude() {
-    if (acceptCommand("prelude")) ++preludeDepth_;
+    if (!acceptCommand("prelude")) return;
+    if (preludeDepth_++ == 0) joinFloorBeforePrelude_ = joinFloor_;
 }
 
 void Renderer::endPrelude() {
@@ -341,7 +342,9 @@ void Renderer::endPrelude() {
         log::warn("renderer", "endPrelude without beginPrelude; ignored");
         return;
     }
-    --preludeDepth_;
+    // Marks taken in the prelude were for dropping back within it, which can no longer happen: the screen's later
+    // runs may join runs queued before it again.
+    if (--preludeDepth_ == 0) joinFloor_ = joinFloorBeforePrelude_;
 }
 
 void Renderer::addCustomCommand(CustomCallback callback) {

@@ -287,6 +287,7 @@ private:
     int queuedNesting_ = 0;
     mutable std::size_t joinFloor_ = 0; // the first command later quads may join (see queueMark)
     int preludeDepth_ = 0;
+    std::size_t joinFloorBeforePrelude_ = 0;
     int queuedClipping_ = 0; // clipping scopes begun and not ended in the queue
     bool cullingOn_ = false;
     Rect visibleArea_;

@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <functional>
+#include <new>
 
 using namespace engine;
 
@@ -90,6 +91,30 @@ TEST_F(Batching, SpritesApartJoinTheEarlierRunOfTheirTexture) {
         twoHundredSprites(textures, c, [](int i) { return Vec2{20.0f + (i % 20) * 30, 20.0f + (i / 20) * 40}; });
         EXPECT_EQ(statsOfOneFrame().drawCalls, c.drawCalls) << c.name;
     }
+}
+
+// Queues what a picture made in the renderer's prelude queues for joining: a mark, as a clip inside the picture
+// takes one (to drop its stencil work when it shows nothing).
+class PreludeWithAMark : public Node {
+public:
+    static PreludeWithAMark* create() { return createInitialised(new (std::nothrow) PreludeWithAMark()); }
+    void visit(Renderer* renderer, const AffineTransform&, std::uint32_t) override {
+        renderer->beginPrelude();
+        (void)renderer->queueMark();
+        renderer->endPrelude();
+    }
+};
+
+// A mark taken in the prelude is for dropping back within it. Once the prelude ends, a sprite after it may join the
+// earlier run of its texture again, as if the prelude were not there (a bitten food's picture made between two
+// eaters' pictures on the eating screen).
+TEST_F(Batching, APictureMadeInThePreludeDoesNotKeepLaterSpritesFromJoining) {
+    std::vector<Texture2D*> textures = fourTextures();
+    scene()->addChild(spriteAt(textures[0], 100));
+    scene()->addChild(spriteAt(textures[1], 250));
+    scene()->addChild(PreludeWithAMark::create());
+    scene()->addChild(spriteAt(textures[0], 400));
+    EXPECT_EQ(statsOfOneFrame().drawCalls, 2u);
 }
 
 TEST_F(Batching, ASpriteOverlappingWhatCameBetweenKeepsItsPlace) {
