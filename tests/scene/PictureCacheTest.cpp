@@ -99,6 +99,22 @@ protected:
         return d;
     }
 
+    // The scene drawn between frames into a picture of `wide` x `high` pixels of the whole frame, as the keepsake
+    // photo and the measurement of the food are taken; `drawCalls` gets what that took.
+    RefPtr<Image> pictureOfTheScene(int wide, int high, std::uint32_t* drawCalls = nullptr) {
+        RefPtr<RenderTexture> photo = RenderTexture::create(wide, high);
+        if (!photo) return nullptr;
+        photo->setDrawArea({0, 0, kFrame.width, kFrame.height});
+        renderer().flush();
+        const std::uint32_t before = renderer().getCurrentStats().drawCalls;
+        photo->beginWithClear(0, 0, 0, 0);
+        scene_->visit(&renderer(), AffineTransform::identity(), 0);
+        photo->end();
+        RefPtr<Image> picture(photo->newImage());
+        if (drawCalls) *drawCalls = renderer().getCurrentStats().drawCalls - before;
+        return picture;
+    }
+
 public: // the cases below change them
     CachedNode* owner = nullptr;
     Sprite* food = nullptr;
@@ -312,12 +328,7 @@ TEST_F(PictureCacheTest, DrawnIntoARenderTextureTheChildrenAreDrawnLive) {
     // A picture of the scene taken between frames (the keepsake photo), of content changed since the screen showed
     // it: the screen's picture is out of date there.
     food->setTexture(disc(120, {40, 60, 230, 255})->getTexture());
-    RefPtr<RenderTexture> photo = RenderTexture::create(320, 480);
-    ASSERT_TRUE(photo);
-    photo->beginWithClear(0, 0, 0, 0);
-    scene_->visit(&renderer(), AffineTransform::identity(), 0);
-    photo->end();
-    RefPtr<Image> picture(photo->newImage());
+    RefPtr<Image> picture = pictureOfTheScene(320, 480);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(near(at(*picture, {110 + 20.25f, 100 + 30.5f}), {40, 60, 230, 255}))
         << "the food as it is now: " << show(at(*picture, {130, 130}));
@@ -341,19 +352,9 @@ TEST_F(PictureCacheTest, APictureOfTheSceneAtTheScreensScaleShowsTheUpToDatePict
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         owner->cached = cases[i].cached;
-        const int wide = static_cast<int>(kFrame.width * cases[i].scale);
-        const int high = static_cast<int>(kFrame.height * cases[i].scale);
-        RefPtr<RenderTexture> photo = RenderTexture::create(wide, high);
-        ASSERT_TRUE(photo);
-        photo->setDrawArea({0, 0, kFrame.width, kFrame.height});
-        renderer().flush();
-        const std::uint32_t before = renderer().getCurrentStats().drawCalls;
-        photo->beginWithClear(0, 0, 0, 0);
-        scene_->visit(&renderer(), AffineTransform::identity(), 0);
-        photo->end();
-        pictures[i] = photo->newImage();
+        pictures[i] = pictureOfTheScene(static_cast<int>(kFrame.width * cases[i].scale),
+                                        static_cast<int>(kFrame.height * cases[i].scale), &drawCalls[i]);
         ASSERT_TRUE(pictures[i]);
-        drawCalls[i] = renderer().getCurrentStats().drawCalls - before;
     }
     EXPECT_EQ(drawCalls[1], 2u) << "the backdrop and the picture";
     EXPECT_GT(drawCalls[0], drawCalls[1]);
@@ -365,12 +366,7 @@ TEST_F(PictureCacheTest, APictureOfTheSceneAtTheScreensScaleShowsTheUpToDatePict
     owner->cached = true;
     glaze->setOpacity(255);
     glaze->setColor({40, 60, 230});
-    RefPtr<RenderTexture> photo = RenderTexture::create(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
-    ASSERT_TRUE(photo);
-    photo->beginWithClear(0, 0, 0, 0);
-    scene_->visit(&renderer(), AffineTransform::identity(), 0);
-    photo->end();
-    RefPtr<Image> changed(photo->newImage());
+    RefPtr<Image> changed = pictureOfTheScene(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
     ASSERT_TRUE(changed);
     const Vec2 onGlaze{60.5f + 45 + 20.25f, 120.5f + 20 + 30.5f};
     EXPECT_TRUE(near(at(*changed, onGlaze), {40, 60, 230, 255})) << show(at(*changed, onGlaze));
