@@ -214,6 +214,13 @@ bool PictureCache::showCopy(Renderer& renderer, bool newPlace) {
     return shown_ != nullptr;
 }
 
+// Whether the copy's place on the shared page is gone: the page started over, or another page took its place.
+bool PictureCache::placeLost(Renderer& renderer) const {
+    if (!onPage_ || !picture_) return false;
+    const PicturePage* page = renderer.getPicturePage(picture_->getColorFormat());
+    return page != page_ || !page->holds(place_);
+}
+
 bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld,
                         const std::function<void()>& drawLive) {
     if (!renderer.isQueuingOntoScreen()) return showInPictureOfScene(owner, renderer, ownerWorld);
@@ -231,8 +238,7 @@ bool PictureCache::draw(Node& owner, Renderer& renderer, const AffineTransform& 
     const PixelBox visible = pixelsOf(bounds, mapping, screen.viewport);
     if (visible.empty()) return true; // all of it off the screen
 
-    PicturePage* page = picture_ ? renderer.getPicturePage(picture_->getColorFormat()) : nullptr;
-    const bool pageLost = onPage_ && (page != page_ || !page->holds(place_)); // the page started over
+    const bool pageLost = placeLost(renderer);
     bool redraw = !picture_ || !glcontext::isCurrent(context_) || content.hash.value() != state_ || pageLost;
     // From where the picture was made to where the owner is now. While the owner moves, the picture moves with it;
     // once it stands still it is made again where it stands, pixel for pixel.
@@ -295,8 +301,7 @@ bool PictureCache::showInPictureOfScene(Node& owner, Renderer& renderer, const A
     if (!describeContent(owner, screenPixels, screen, content)) return false;
     if (!content.hasBounds) return true; // nothing that shows
     if (content.hash.value() != state_) return false;
-    PicturePage* page = renderer.getPicturePage(picture_->getColorFormat());
-    if (onPage_ && (page != page_ || !page->holds(place_))) return false;
+    if (placeLost(renderer)) return false;
     if (!contains(pictureArea_, pictureWorld_.applyToRect(content.bounds))) return false;
     queueShown(renderer, ownerWorld * pictureWorld_.inverted());
     return true;

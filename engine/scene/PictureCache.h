@@ -53,6 +53,7 @@ public:
 
 private:
     bool showCopy(Renderer& renderer, bool newPlace);
+    bool placeLost(Renderer& renderer) const;
     bool showInPictureOfScene(Node& owner, Renderer& renderer, const AffineTransform& ownerWorld);
     void queueShown(Renderer& renderer, const AffineTransform& shift);
 

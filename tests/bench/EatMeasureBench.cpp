@@ -1,10 +1,10 @@
 // One eaten-fraction measurement of a full eating screen at 640x1136 on the headless renderer (Mesa's software
 // rasteriser here, so figures are CPU-bound): a candy box layer and three lollipops with their darker copies, each
 // bitten ten times after the baseline, drawn by the group checker into its off-screen picture, read back and counted.
-//   Measurement/live:          the whole measurement as the checker runs it every 2 s (draw, read back, count),
-//                              with the eaters drawn live, as right after a bite;
-//   Measurement/fromPictures:  the same once the screen has shown the bitten food, so that each eater's picture of
-//                              itself is up to date and is what the measurement draws.
+//   Measurement/fromPictures:0  the whole measurement as the checker runs it every 2 s (draw, read back, count),
+//                               with the eaters drawn live, as right after a bite;
+//   Measurement/fromPictures:1  the same once the screen has shown the bitten food, so that each eater's picture
+//                               of itself is up to date and is what the measurement draws.
 //   CountPixels:  the pixel walk alone over a 640x1136 picture, for the share of the count in it.
 #include "eating/CheckEatPercent.h"
 #include "eating/EatSprite.h"
