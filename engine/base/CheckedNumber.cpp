@@ -1,5 +1,6 @@
 #include "engine/base/CheckedNumber.h"
 
+#include "engine/base/DecimalText.h"
 #include "engine/base/Printable.h"
 
 #include <charconv>
@@ -20,15 +21,12 @@ std::string NumberRange::describe() const {
 }
 
 std::optional<double> parseNumberText(std::string_view text) {
-    // from_chars takes no leading '+'; files and people write one.
+    // The decimal grammar takes no leading '+'; files and people write one.
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size()) return std::nullopt;
+    bool outOfRange = false;
+    std::optional<double> value = parseDecimal(text, outOfRange);
     // Written as a number, but one a double cannot hold: NaN, which no range contains.
-    if (error == std::errc::result_out_of_range) return std::numeric_limits<double>::quiet_NaN();
-    if (error != std::errc()) return std::nullopt;
+    if (value && outOfRange) return std::numeric_limits<double>::quiet_NaN();
     return value;
 }
 
@@ -54,10 +52,6 @@ std::optional<std::uint64_t> readUnsigned(std::string_view text, std::string& pr
     return std::nullopt;
 }
 
-std::string numberText(double value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc() ? std::string(buffer, end) : std::string("?");
-}
+std::string numberText(double value) { return shortestText(value); }
 
 } // namespace engine

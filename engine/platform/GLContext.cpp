@@ -3,6 +3,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <string>
 
 namespace engine::glcontext {
 
@@ -22,12 +23,28 @@ void end(std::uint64_t id) {
 
 std::uint64_t current() { return liveId; }
 
-bool listHasExtension(const char* list, const char* name) {
-    if (!list) return false;
+namespace {
+bool listNamesWhole(const char* list, const char* name) {
     const std::size_t length = std::strlen(name);
     for (const char* p = list; (p = std::strstr(p, name)); p += length)
         if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
     return false;
+}
+} // namespace
+
+bool listHasExtension(const char* list, const char* name) {
+    if (!list || !name || !*name) return false;
+    if (listNamesWhole(list, name)) return true;
+    // WebGL names its extensions without the "GL_" of GL ES ("OES_element_index_uint"); browsers differ in whether
+    // they add it back.
+    if (std::strncmp(name, "GL_", 3) == 0) return name[3] && listNamesWhole(list, name + 3);
+    const std::string prefixed = std::string("GL_") + name;
+    return listNamesWhole(list, prefixed.c_str());
+}
+
+bool isWebGL() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::strstr(version, "WebGL");
 }
 
 bool hasExtension(const char* name) {

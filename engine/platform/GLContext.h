@@ -14,8 +14,11 @@ void end(std::uint64_t id);
 std::uint64_t current();
 inline bool isCurrent(std::uint64_t id) { return id != 0 && id == current(); }
 
-// Whether the space-separated `list` (GL or EGL extensions) names `name` whole.
+// Whether the space-separated `list` (GL or EGL extensions) names `name` whole, with or without the "GL_" prefix
+// (WebGL's names lack it).
 bool listHasExtension(const char* list, const char* name);
+// Whether the current context is a browser's WebGL one, which has no separate stencil buffers.
+bool isWebGL();
 // Whether the current GL context has the extension.
 bool hasExtension(const char* name);
 // Sets how the bound 2D texture is sampled: `filter` (GL_LINEAR or GL_NEAREST) both ways, clamped at the edges.

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #include <thread>
+#define LOLLIPOP_DECODING_THREADS 1
+#endif
 
 namespace engine {
 
 namespace {
-constexpr unsigned kMostThreads = 8;
 
 std::optional<codecs::Decoded> decodeFile(const std::string& fullPath) {
     auto bytes = FileUtils::readFile(fullPath);
@@ -27,20 +29,27 @@ std::optional<codecs::Decoded> decodeFile(const std::string& fullPath) {
 }
 } // namespace
 
-std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths) {
+std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths,
+                                                        unsigned mostThreads) {
     std::vector<std::optional<codecs::Decoded>> results(fullPaths.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < fullPaths.size(); i = next++) results[i] = decodeFile(fullPaths[i]);
     };
+#ifdef LOLLIPOP_DECODING_THREADS
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threadsInAll = std::min<std::size_t>({fullPaths.size(), cores, kMostThreads});
+    const std::size_t threadsInAll =
+        std::min<std::size_t>({fullPaths.size(), cores, std::clamp(mostThreads, 1u, kDecodingThreads)});
     const std::size_t helpers = threadsInAll > 0 ? threadsInAll - 1 : 0;
     std::vector<std::jthread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
     work(); // this thread decodes too
     threads.clear(); // joins them: every result is written and visible here
+#else
+    (void)mostThreads;
+    work();
+#endif
     return results;
 }
 

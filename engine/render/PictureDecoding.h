@@ -11,6 +11,14 @@ namespace engine {
 // is first drawn; one after the other, that was most of the time its first frame took. One result per path, in
 // order; empty for a file that cannot be read or decoded (a caller loads it again the usual way, which says why).
 // Touches no Ref object, so the threads share nothing but the list.
-std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths);
+// At most `mostThreads` threads take part, the caller's included; a build without threads (the browser's) decodes
+// on the calling thread alone, with the same results.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr unsigned kDecodingThreads = 1;
+#else
+inline constexpr unsigned kDecodingThreads = 8;
+#endif
+std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths,
+                                                        unsigned mostThreads = kDecodingThreads);
 
 } // namespace engine

@@ -124,6 +124,8 @@ bool Renderer::init() {
     context_ = glcontext::current();
     glGenBuffers(kVertexBuffers, vertexBuffers_);
     glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &immediateVertices_);
+    glGenBuffers(1, &immediateIndices_);
     screen_ = screenTarget();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -135,6 +137,8 @@ Renderer::~Renderer() {
     if (glcontext::isCurrent(context_)) {
         glDeleteBuffers(kVertexBuffers, vertexBuffers_);
         if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+        if (immediateVertices_) glDeleteBuffers(1, &immediateVertices_);
+        if (immediateIndices_) glDeleteBuffers(1, &immediateIndices_);
     }
 }
 
@@ -794,13 +798,17 @@ void Renderer::drawNow(const QuadState& state, const Vertex* vertices, std::size
     }
     if (!useProgram(program, texture, state.alphaThreshold)) return;
     applyBlend(state.blend);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    const auto* base = reinterpret_cast<const std::uint8_t*>(vertices);
-    glVertexAttribPointer(kPositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, x));
-    glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), base + offsetof(Vertex, color));
-    glVertexAttribPointer(kTexCoordSlot, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + offsetof(Vertex, u));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+    // Orphaned and refilled each call, so the driver never waits for a draw still reading the last contents.
+    glBindBuffer(GL_ARRAY_BUFFER, immediateVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, immediateIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(GLushort)), indices,
+                 GL_STREAM_DRAW);
+    glVertexAttribPointer(kPositionSlot, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetPointer(offsetof(Vertex, x)));
+    glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          offsetPointer(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoordSlot, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetPointer(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     stats_.vertices += static_cast<std::uint32_t>(vertexCount);
 }

@@ -278,6 +278,8 @@ private:
     std::size_t vertexBufferBytes_[kVertexBuffers] = {};
     int nextVertexBuffer_ = 0;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
+    // drawNow's own buffers, refilled for each call: WebGL draws from buffers only (no client-side arrays).
+    GLuint immediateVertices_ = 0, immediateIndices_ = 0;
     std::vector<Vertex> mappedVertices_; // drawNow's vertices moved into an atlas page
     std::size_t indexBufferQuads_ = 0;
     bool flushing_ = false;

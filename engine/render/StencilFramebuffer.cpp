@@ -43,7 +43,13 @@ bool StencilFramebuffer::tryFormat(GLenum format, int width, int height, GLint f
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-    if (glcontext::hasExtension("GL_OES_packed_depth_stencil")) {
+    if (glcontext::isWebGL()) {
+        // WebGL 1 refuses separate depth and stencil attachments: its one packed form has an attachment point of
+        // its own (the values of GL ES 3's DEPTH_STENCIL and DEPTH_STENCIL_ATTACHMENT).
+        constexpr GLenum kDepthStencil = 0x84F9, kDepthStencilAttachment = 0x821A;
+        depthStencil = newRenderbuffer(kDepthStencil, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, depthStencil);
+    } else if (glcontext::hasExtension("GL_OES_packed_depth_stencil")) {
         depthStencil = newRenderbuffer(GL_DEPTH24_STENCIL8_OES, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);

@@ -1,21 +1,17 @@
 #include "engine/testing/InputRecorder.h"
 
 #include "engine/base/CheckedNumber.h"
+#include "engine/base/DecimalText.h"
 #include "engine/platform/GLView.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace engine {
 
 namespace {
 
 // The shortest text that reads back as the same float: a replayed touch lands on the very same point.
-std::string floatText(float value) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
+std::string floatText(float value) { return shortestText(value); }
 
 // Touch points far outside the frame (a mouse dragged off the window) are held to what a script takes; nothing of the
 // game lies out there.

@@ -40,7 +40,10 @@ TEST(PictureDecoding, ManyFilesComeBackInOrderAndBadOnesAlone) {
     paths.push_back(folder.path("missing.png"));
     expected.emplace_back(nullptr);
 
-    std::vector<std::optional<codecs::Decoded>> decoded = decodeFiles(paths);
+    // Many threads, and the calling thread alone as a build without threads decodes.
+    for (unsigned threads : {kDecodingThreads, 1u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    std::vector<std::optional<codecs::Decoded>> decoded = decodeFiles(paths, threads);
     ASSERT_EQ(decoded.size(), paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
@@ -54,6 +57,7 @@ TEST(PictureDecoding, ManyFilesComeBackInOrderAndBadOnesAlone) {
         EXPECT_EQ(decoded[i]->hasAlpha, expected[i]->hasAlpha());
         ASSERT_EQ(decoded[i]->rgba.size(), expected[i]->getDataLength());
         EXPECT_EQ(0, std::memcmp(decoded[i]->rgba.data(), expected[i]->getData(), decoded[i]->rgba.size()));
+    }
     }
     EXPECT_TRUE(decodeFiles({}).empty());
 }
