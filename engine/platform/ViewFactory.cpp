@@ -2,20 +2,34 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebView.h"
+#else
 #include "engine/platform/SdlView.h"
+#endif
 
 #include <cstdlib>
 #include <string_view>
 
 namespace engine {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
 } // namespace
+#endif
 
+#ifdef __EMSCRIPTEN__
+// In the browser the window is the page: its canvas, whatever size the page gives it.
+GLView* createWindowView(Size, const std::string&) {
+    if (GLView* page = WebView::createFollowingPage()) return page;
+    log::warn("view", "the page's canvas cannot draw");
+    return nullptr;
+}
+#else
 GLView* createWindowView(Size frameSize, const std::string& title) {
     const char* headless = std::getenv("LOLLIPOP_HEADLESS");
     if (headless && std::string_view(headless) == "1") {
@@ -35,5 +49,6 @@ GLView* createWindowView(Size frameSize, const std::string& title) {
     log::warn("view", "no window could be opened");
     return nullptr;
 }
+#endif
 
 } // namespace engine

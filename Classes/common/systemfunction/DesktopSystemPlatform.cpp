@@ -1,5 +1,6 @@
 #include "systemfunction/DesktopSystemPlatform.h"
 
+#include "systemfunction/PackagedFolder.h"
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
@@ -28,13 +29,6 @@ bool startsWithNoCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-// A packaged folder name stays inside the packaged folder.
-bool isInsidePackage(const std::string& dir) {
-    if (!dir.empty() && dir.front() == '/') return false;
-    for (const auto& part : fs::path(dir))
-        if (part == "..") return false;
-    return true;
-}
 } // namespace
 
 DesktopSystemPlatform& DesktopSystemPlatform::getInstance() {
@@ -46,18 +40,7 @@ void DesktopSystemPlatform::cacheMoreGame() { engine::log::debug(kTag, "no more-
 
 void DesktopSystemPlatform::showMoreGame() { engine::log::info(kTag, "no more-games page on the desktop"); }
 
-int DesktopSystemPlatform::listAssetFiles(const std::string& dir) {
-    if (!isInsidePackage(dir)) {
-        engine::log::warn(kTag, "not a packaged folder: " + dir);
-        return 0;
-    }
-    const std::string folder = engine::FileUtils::getInstance().getResourceRoot() + "studio/" + dir;
-    std::error_code ec;
-    int count = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) ++count;
-    return count;
-}
+int DesktopSystemPlatform::listAssetFiles(const std::string& dir) { return countPackagedFiles(dir); }
 
 std::string DesktopSystemPlatform::getSDCardPath() {
     if (!picturesFolder_.empty()) return picturesFolder_;
