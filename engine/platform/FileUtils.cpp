@@ -31,7 +31,7 @@ std::string withTrailingSlash(std::string path) {
 std::string unpredictableName() {
     static std::atomic<std::uint64_t> count{0};
     std::uint64_t bits[2] = {};
-    if (::getrandom(bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    if (::getentropy(bits, sizeof bits) != 0) {
         bits[0] = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         bits[1] = (static_cast<std::uint64_t>(::getpid()) << 32) ^ count++;
     }
@@ -108,9 +108,17 @@ bool FileUtils::directoryExistsAt(const std::string& fullPath) {
     return fs::is_directory(fullPath, ec);
 }
 
+namespace {
+std::uint64_t fileChanges = 0;
+}
+
+std::uint64_t FileUtils::changeCount() { return fileChanges; }
+
 bool FileUtils::removeFile(const std::string& fullPath) {
     std::error_code ec;
-    return fs::remove(fullPath, ec);
+    const bool removed = fs::remove(fullPath, ec);
+    if (removed) ++fileChanges;
+    return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& fullPath) {
@@ -187,6 +195,7 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::si
     fd = -1;
     if (closed != 0) return fail("cannot close");
     if (::rename(temporary.c_str(), fullPath.c_str()) != 0) return fail("cannot rename");
+    ++fileChanges;
     return true;
 }
 

@@ -46,6 +46,10 @@ public:
         return writeFile(fullPath, text.data(), text.size());
     }
 
+    // How many files writeFile has written and removeFile removed since the program started: the browser build
+    // copies its writable folder to the page's lasting storage when this changes.
+    static std::uint64_t changeCount();
+
     // Reads a resource by name through the search paths.
     std::optional<std::vector<std::uint8_t>> readResource(std::string_view name) const;
 

@@ -196,6 +196,10 @@ std::string WebView::describe() const {
            std::to_string(static_cast<int>(frameSize_.height)) + " on " + gpu_;
 }
 
-float WebView::getDensity() const { return static_cast<float>(160.0 * emscripten_get_device_pixel_ratio()); }
+// A CSS pixel is a phone's density-independent pixel, a 160th of an inch; the fixed view stands for the desktop's
+// headless one and reports its phone-like density, so the same touches stir as fast on both.
+float WebView::getDensity() const {
+    return followPage_ ? static_cast<float>(160.0 * emscripten_get_device_pixel_ratio()) : GLView::getDensity();
+}
 
 } // namespace engine

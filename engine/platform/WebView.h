@@ -11,7 +11,8 @@ namespace engine {
 // canvas's drawing buffer is its CSS size times devicePixelRatio, the frame fills it in portrait shapes and keeps a
 // portrait shape between bars otherwise (BrowserInput::fitFrame), and the page's touches, mouse, keys, motion sensor
 // and visibility are the game's input (BrowserInput). Made with a fixed frame, the buffer has that size, and only
-// queued input reaches the game (the in-page tour). A lost WebGL context is a drawing failure.
+// queued input reaches the game (the in-page tour) and the density is the desktop's. A lost WebGL context is a
+// drawing failure.
 class WebView final : public GLView {
 public:
     // Null and a log line when no WebGL context can be made. Autoreleased.

@@ -142,6 +142,18 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_GE(logs.lines().size(), 2u);
 }
 
+TEST_F(FileUtilsTest, OnlyWritesAndRemovalsThatHappenedAreCountedAsChanges) {
+    // The browser build copies the writable folder to lasting storage when the count moves.
+    const std::uint64_t before = FileUtils::changeCount();
+    ASSERT_TRUE(FileUtils::writeText(folder_.path("a.txt"), "a"));
+    EXPECT_EQ(FileUtils::changeCount(), before + 1);
+    EXPECT_FALSE(FileUtils::writeText(folder_.path("a.txt/inside"), "b"));
+    EXPECT_FALSE(FileUtils::removeFile(folder_.path("missing.txt")));
+    EXPECT_EQ(FileUtils::changeCount(), before + 1) << "failures change nothing";
+    EXPECT_TRUE(FileUtils::removeFile(folder_.path("a.txt")));
+    EXPECT_EQ(FileUtils::changeCount(), before + 2);
+}
+
 // The temporary file is a new one of a name no one can know beforehand: a link planted where a predictable name would
 // be (the target's name with ".tmp" and the process number, say) is never written through.
 TEST_F(FileUtilsTest, WritesGoThroughAFreshTemporaryFileNoPlantedLinkCanRedirect) {

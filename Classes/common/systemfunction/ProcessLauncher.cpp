@@ -49,6 +49,11 @@ void closeOtherDescriptors(int keep, int limit) {
 // Starts argv[0] with `input` as its standard input and `output` as its standard output (-1: /dev/null) and the
 // game's standard error; nothing above fd 2 reaches it. An errno value on failure, else 0 with `pid` set.
 int spawn(std::vector<char*>& argv, int input, int output, pid_t& pid) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs: the browser build reaches the world through the page instead.
+    (void)argv, (void)input, (void)output, (void)pid;
+    return ENOSYS;
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -61,6 +66,7 @@ int spawn(std::vector<char*>& argv, int input, int output, pid_t& pid) {
     const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error;
+#endif
 }
 
 int descriptorLimit() {
