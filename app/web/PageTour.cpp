@@ -12,6 +12,7 @@
 #include "engine/testing/HeadlessDriver.h"
 #include "engine/testing/InputScript.h"
 
+#include <GLES2/gl2.h>
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
@@ -23,8 +24,8 @@ using namespace engine;
 
 namespace {
 
-// Main-thread time of each frame by screen (the browser's own drawing runs elsewhere and is measured by the test
-// from the page's animation frames).
+// The time each frame takes by screen, the browser's drawing of it included: WebGL draws in another process, and
+// the browser's glFinish does not wait for it, so one pixel is read back after each frame, which does.
 struct ScreenFrames {
     std::vector<double> ms;
     nlohmann::json figures() const {
@@ -32,6 +33,7 @@ struct ScreenFrames {
         std::sort(sorted.begin(), sorted.end());
         return {{"frames", sorted.size()},
                 {"medianMs", sorted.empty() ? 0 : sorted[sorted.size() / 2]},
+                {"p95Ms", sorted.empty() ? 0 : sorted[sorted.size() * 95 / 100]},
                 {"worstMs", sorted.empty() ? 0 : sorted.back()}};
     }
 };
@@ -62,6 +64,8 @@ bool playTourInPage(std::uint64_t seed, Size frameSize, const std::string& folde
     std::map<std::string, ScreenFrames> frames;
     double last = emscripten_get_now();
     driver.setFrameObserver([&] {
+        std::uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         const double now = emscripten_get_now();
         const std::string screen = driver.runningScreenName();
         if (!screen.empty() && (screens.empty() || screens.back() != screen)) screens.push_back(screen);

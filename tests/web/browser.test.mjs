@@ -182,8 +182,8 @@ test("the whole tour plays in the page as on the desktop, and the keepsake pictu
   const summary = await page.evaluate(() => window.lollipopTourSummary);
   report(`tour: ${summary.frames} frames in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   for (const s of summary.screenFigures)
-    report(`  ${s.screen}: ${s.frames} frames, main thread ${s.medianMs.toFixed(2)} ms median, ` +
-           `${s.worstMs.toFixed(1)} ms worst`);
+    report(`  ${s.screen}: ${s.frames} frames, ${s.medianMs.toFixed(2)} ms median a frame, ` +
+           `${s.p95Ms.toFixed(2)} ms at the 95th percentile, ${s.worstMs.toFixed(1)} ms worst`);
   assert.equal(summary.ok, true, summary.failure);
   assert.deepEqual(summary.screens, expected.screens.map((s) => s.screen));
   assert.deepEqual(summary.screenshots, expected.screenshots);

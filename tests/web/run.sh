@@ -8,6 +8,8 @@ program="${1:?usage: tests/web/run.sh DESKTOP_PROGRAM}"
 say() { echo "browser tests: $*" >&2; }
 
 scripts/setup-web.sh
+say "the engine's tests of what the browser build does differently, under node"
+node --no-experimental-fetch build/web/tests/web/engine_web_tests.js --gtest_brief=1
 out="build/web-test"
 rm -rf "$out/desktop-tour" "$out/desktop-files"
 mkdir -p "$out/desktop-files/data" "$out/desktop-files/pictures"
