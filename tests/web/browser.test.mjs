@@ -36,7 +36,7 @@ async function until(page, predicate, timeoutMs, what, ...args) {
     await page.waitForFunction(predicate, { timeout: timeoutMs, polling: 100 }, ...args);
   } catch (error) {
     const failure = await page.evaluate(() => window.lollipopFailure || "").catch(() => "");
-    throw new Error(`${what}: not within ${timeoutMs} ms${failure ? " (" + failure + ")" : ""}`);
+    throw new Error(`${what}: not within ${timeoutMs} ms (${failure || error.message})`);
   }
 }
 
@@ -235,7 +235,7 @@ test("a saved lollipop is still there after a reload", async () => {
   await context.close();
 });
 
-test("a child plays by touch: loading, home, play, and the water dragged onto the bowl", async () => {
+test("a child plays by touch: loading, home, play, and the water jug dragged onto the bowl", async () => {
   const context = await browser.createBrowserContext();
   const page = await newPage(context, { touch: true });
   const session = await page.createCDPSession();
@@ -259,8 +259,9 @@ test("a child plays by touch: loading, home, play, and the water dragged onto th
   await new Promise((r) => setTimeout(r, 2500)); // the bowl and the ingredients come in
   report(`  AddIngredients frames: ${JSON.stringify(await frameTimes(page, 2000))}`);
   const water = await nodeOnPage(page, "water");
-  assert.ok(water, "the water jug is on the page");
-  const target = { x: water.x - 80, y: water.y + 120 };
+  const bowl = await nodeOnPage(page, "bowl");
+  assert.ok(water && bowl, "the water jug and the bowl are on the page");
+  const target = bowl;
   await touch(session, "touchStart", [water]);
   for (let i = 1; i <= 20; ++i) {
     await touch(session, "touchMove", [{ x: water.x + (target.x - water.x) * i / 20,
@@ -271,9 +272,43 @@ test("a child plays by touch: loading, home, play, and the water dragged onto th
   const moved = await nodeOnPage(page, "water");
   await page.screenshot({ path: path.join(out, "touch-water-dragged.png") });
   await touch(session, "touchEnd", []);
-  assert.ok(Math.hypot(moved.x - water.x, moved.y - water.y) > 40,
-            `the jug followed the finger (from ${JSON.stringify(water)} to ${JSON.stringify(moved)})`);
+  // Over the bowl the jug takes its pouring place at the bowl's rim.
+  const away = (p) => Math.hypot(p.x - bowl.x, p.y - bowl.y);
+  assert.ok(away(moved) < away(water) * 0.75 && Math.hypot(moved.x - water.x, moved.y - water.y) > 40,
+            `the jug followed the finger to the bowl (from ${JSON.stringify(water)} to ${JSON.stringify(moved)}, ` +
+            `the bowl at ${JSON.stringify(bowl)})`);
   await session.detach();
+  await context.close();
+});
+
+test("a landscape page shows the game in its portrait shape between bars", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+  await page.goto(`${origin}/`);
+  await until(page, () => window.lollipopFirstFrameMs, 30000, "the first frame");
+  await until(page, () => Module.ccall("lollipop_running_screen", "string", [], []) === "HomeLayer", 30000, "home");
+  await new Promise((r) => setTimeout(r, 4000));
+  const shot = await page.screenshot({ path: path.join(out, "landscape-home.png"), encoding: "base64" });
+  // A 3:4 frame of 600 x 800 in the middle: bars of 340 pixels on both sides.
+  const columns = await page.evaluate(async (base64) => {
+    const blob = await (await fetch("data:image/png;base64," + base64)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const brightest = (x) => {
+      const column = context.getImageData(x, 0, 1, bitmap.height).data;
+      let most = 0;
+      for (let i = 0; i < column.length; i += 4) most = Math.max(most, column[i], column[i + 1], column[i + 2]);
+      return most;
+    };
+    return { leftBar: brightest(20), rightBar: brightest(1260), game: brightest(640), edge: brightest(345) };
+  }, shot);
+  assert.ok(columns.leftBar < 8 && columns.rightBar < 8, `the bars are dark: ${JSON.stringify(columns)}`);
+  assert.ok(columns.game > 100 && columns.edge > 100, `the game fills the middle: ${JSON.stringify(columns)}`);
+  const play = await nodeOnPage(page, "btn_play");
+  assert.ok(Math.abs(play.x - 640) < 2, `the play button sits in the middle of the page: ${JSON.stringify(play)}`);
   await context.close();
 });
 
