@@ -1,5 +1,6 @@
-// What the page may ask of the running game: the screen showing and where a named node is, in the page's CSS
-// pixels. The browser tests touch the game through these, as a child's finger would, with real touch events.
+// What the page may ask of the running game: the screen showing, where a named node is, in the page's CSS pixels,
+// and whether the music sounds. The browser tests touch the game through these, as a child's finger would, with real touch events.
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/platform/GLView.h"
@@ -63,5 +64,8 @@ EMSCRIPTEN_KEEPALIVE const char* lollipop_node_on_page(const char* name) {
     answer = text;
     return answer.c_str();
 }
+
+// 1 while the background music sounds (not paused, not stopped), else 0.
+EMSCRIPTEN_KEEPALIVE int lollipop_music_playing() { return AudioEngine::getInstance().isBackgroundMusicPlaying() ? 1 : 0; }
 
 }

@@ -272,6 +272,20 @@ test("a child plays by touch: loading, home, play, and the water jug dragged ont
   const moved = await nodeOnPage(page, "water");
   await page.screenshot({ path: path.join(out, "touch-water-dragged.png") });
   await touch(session, "touchEnd", []);
+  // Another tab in front: the game goes to the background and its music pauses; back again, it plays on.
+  const musicPlaying = () => page.evaluate(() => Module.ccall("lollipop_music_playing", "number", [], []) === 1);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  assert.equal(await musicPlaying(), true, "the music plays after the first touch");
+  await setHidden(true);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await musicPlaying(), false, "a hidden page pauses the music");
+  await setHidden(false);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await musicPlaying(), true, "a page shown again plays the music on");
   // Over the bowl the jug takes its pouring place at the bowl's rim.
   const away = (p) => Math.hypot(p.x - bowl.x, p.y - bowl.y);
   assert.ok(away(moved) < away(water) * 0.75 && Math.hypot(moved.x - water.x, moved.y - water.y) > 40,
