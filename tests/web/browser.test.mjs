@@ -326,6 +326,24 @@ test("a landscape page shows the game in its portrait shape between bars", async
   await context.close();
 });
 
+test("a second tab of the game says the game is open already instead of starting", async () => {
+  const context = await browser.createBrowserContext();
+  const first = await newPage(context);
+  await first.goto(`${origin}/`);
+  await until(first, () => window.lollipopFirstFrameMs, 30000, "the first tab's first frame");
+  const second = await newPage(context);
+  await second.goto(`${origin}/`);
+  await until(second, () => window.lollipopSecondCopy, 10000, "the second tab's refusal");
+  assert.equal(await second.evaluate(() => typeof Module === "undefined" || !Module.calledRun), true,
+               "the second tab did not start the game");
+  await second.screenshot({ path: path.join(out, "second-tab.png") });
+  // Once the first tab closes, the game starts in a new one.
+  await first.close();
+  await second.reload();
+  await until(second, () => window.lollipopFirstFrameMs, 30000, "the first frame once the other tab closed");
+  await context.close();
+});
+
 test("first drawn frame of ten loads", async () => {
   const times = [];
   for (let i = 0; i < 10; ++i) {

@@ -156,4 +156,28 @@
   };
   if (tour) loading.classList.add("gone");
   showProgress(0.05);
+
+  function startGame() {
+    const script = document.createElement("script");
+    script.src = "lollipop.js";
+    script.async = true;
+    script.onerror = function () { fail("the game could not be loaded"); };
+    document.body.appendChild(script);
+  }
+
+  // One game at a time: two tabs would share the saved lollipops, one overwriting the other's. The first holds the
+  // lock while it is open (the browser lets go when the tab closes); another tab says so instead of starting.
+  if (navigator.locks && !tour) {
+    navigator.locks.request("lollipop-game", { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        window.lollipopSecondCopy = true;
+        fail("The game is already open in another tab or window.");
+        return undefined;
+      }
+      startGame();
+      return new Promise(function () {});
+    });
+  } else {
+    startGame();
+  }
 })();
