@@ -10,7 +10,7 @@ say() { echo "browser tests: $*" >&2; }
 scripts/setup-web.sh
 say "the engine's tests of what the browser build does differently, under node"
 node --no-experimental-fetch build/web/tests/web/engine_web_tests.js --gtest_brief=1
-out="build/web-test"
+out="$PWD/build/web-test"
 rm -rf "$out/desktop-tour" "$out/desktop-files"
 mkdir -p "$out/desktop-files/data" "$out/desktop-files/pictures"
 say "playing the desktop's tour for the pictures to compare with"
@@ -22,5 +22,5 @@ if [ ! -d tests/web/node_modules/puppeteer-core ]; then
   (cd tests/web && npm install --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 say "playing the page in chromium"
-LOLLIPOP_WEB_SITE="$PWD/build/web/app/web/site" LOLLIPOP_DESKTOP_TOUR="$PWD/$out/desktop-tour" \
-  LOLLIPOP_WEB_TEST_OUT="$PWD/$out/browser" node --test --test-reporter=spec tests/web/browser.test.mjs
+LOLLIPOP_WEB_SITE="$PWD/build/web/app/web/site" LOLLIPOP_DESKTOP_TOUR="$out/desktop-tour" \
+  LOLLIPOP_WEB_TEST_OUT="$out/browser" node --test --test-reporter=spec tests/web/browser.test.mjs
