@@ -43,6 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The rounded font lacks a few characters (the full-width comma of the share text); this one has them.
     Label::setFallbackFonts({"fonts/MTLmr3m.ttf"});
     AblumLayer::mailTitle = "Plimsy";
+    removeLeftoverTemporaryFiles();
     AblumLayer::mailcontent =
         "Something sweet is highly appreciated these days. Any else is better than candy? No\xEF\xBC\x8C Let's make the "
         "sweetest lollipop candy in the world. Come to join me.";
@@ -57,6 +58,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->runWithScene(scene);
     return true;
+}
+
+void AppDelegate::removeLeftoverTemporaryFiles() {
+    // A kill between writing a picture and renaming it into place leaves its temporary file: gone at the next start.
+    const std::string writable = FileUtils::getInstance().getWritablePath();
+    FileUtils::removeLeftoverTemporaryFiles(writable);
+    FileUtils::removeLeftoverTemporaryFiles(writable + AblumLayer::kShareFolder);
+    const std::string pictures = BelSystemFunction().getSDCardPath();
+    if (!pictures.empty()) FileUtils::removeLeftoverTemporaryFiles(pictures + "/" + AblumLayer::mailTitle);
 }
 
 std::string AppDelegate::firstMissingStartResource(const std::string& resourceRoot) {

@@ -31,6 +31,9 @@ public:
     void applicationWillEnterForeground() override;
 
 private:
+    // The temporary files of pictures a killed run was writing (writable folder, share folder, album folder).
+    static void removeLeftoverTemporaryFiles();
+
     std::function<engine::GLView*()> viewFactory_;
     std::string firstScreen_;
 };

@@ -363,13 +363,16 @@ void CandyBoxDecoration::settlePlace(Node* place) {
 }
 
 void CandyBoxDecoration::savePiles() {
-    NodePicture::forget(kFrontPile);
-    NodePicture::forget(kBackPile);
     Node* box = studioLayer->getNodeByName("box");
     if (frontSprinkle && frontSprinkle->getChildrenCount() > 0 && box) {
+        // Each written beside the old one and renamed over it: a failed save keeps the old piles.
         const Size size{box->getContentSize().width, box->getContentSize().height + kPileHeadroom};
         saveImage(frontSprinkle.get(), size, kFrontPile);
         saveImage(backSprinkle.get(), size, kBackPile);
+    } else {
+        // No candies in front: no piles to eat.
+        NodePicture::forget(kFrontPile);
+        NodePicture::forget(kBackPile);
     }
     AdLoadingLayerBase::loadingDoneCallback = [] {
         AdLoadingLayerBase::loadingDoneCallback = nullptr;

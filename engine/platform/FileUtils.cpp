@@ -156,6 +156,35 @@ std::optional<std::string> FileUtils::readText(const std::string& fullPath) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+namespace {
+// "NAME.tmp-" followed by the 32 hexadecimal digits of unpredictableName().
+bool isLeftoverTemporaryName(const std::string& name) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kDigits = 32;
+    if (name.size() <= kMark.size() + kDigits) return false;
+    const std::size_t mark = name.size() - kDigits - kMark.size();
+    if (name.compare(mark, kMark.size(), kMark) != 0) return false;
+    return std::all_of(name.end() - kDigits, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+} // namespace
+
+int FileUtils::removeLeftoverTemporaryFiles(const std::string& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Regular files only: a link or folder of that name is not one of ours.
+        if (!isLeftoverTemporaryName(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+        else log::warn(kTag, "cannot remove the leftover " + it->path().string() + ": " + ec.message());
+    }
+    if (removed > 0)
+        log::info(kTag, "removed " + std::to_string(removed) + " leftover temporary file" + (removed == 1 ? "" : "s") +
+                            " in " + folder);
+    return removed;
+}
+
 bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::size_t size) {
     fs::path target(fullPath);
     if (target.has_parent_path()) createDirectories(target.parent_path().string());

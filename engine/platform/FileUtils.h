@@ -46,6 +46,10 @@ public:
         return writeFile(fullPath, text.data(), text.size());
     }
 
+    // Removes the temporary files writeFile leaves when the program is killed between writing and renaming
+    // ("NAME.tmp-" and 32 hexadecimal digits) directly inside `folder`, and nothing else; says how many went.
+    static int removeLeftoverTemporaryFiles(const std::string& folder);
+
     // How many files writeFile has written and removeFile removed since the program started: the browser build
     // copies its writable folder to the page's lasting storage when this changes.
     static std::uint64_t changeCount();

@@ -142,6 +142,21 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_GE(logs.lines().size(), 2u);
 }
 
+TEST_F(FileUtilsTest, LeftoverTemporaryFilesOfOurPatternAloneAreRemoved) {
+    const std::string hex = "0123456789abcdef0123456789abcdef";
+    const std::string leftovers[] = {"candy0.png.tmp-" + hex, "1799117466705.jpg.tmp-" + hex};
+    const std::string kept[] = {"candy0.png", "notes.tmp-" + hex.substr(1), "a.tmp-" + hex + "0",
+                                "b.tmp-0123456789ABCDEF0123456789ABCDEF", "c.tmp-" + hex.substr(0, 31) + "g"};
+    for (const auto& name : leftovers) folder_.write("data/" + name, "half");
+    for (const auto& name : kept) folder_.write("data/" + name, "keep");
+    fs::create_directories(folder_.path("data/d.png.tmp-" + hex)); // a folder of that name is not ours
+    EXPECT_EQ(FileUtils::removeLeftoverTemporaryFiles(folder_.path("data")), 2);
+    for (const auto& name : leftovers) EXPECT_FALSE(FileUtils::fileExistsAt(folder_.path("data/" + name))) << name;
+    for (const auto& name : kept) EXPECT_TRUE(FileUtils::fileExistsAt(folder_.path("data/" + name))) << name;
+    EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("data/d.png.tmp-" + hex)));
+    EXPECT_EQ(FileUtils::removeLeftoverTemporaryFiles(folder_.path("missing")), 0);
+}
+
 TEST_F(FileUtilsTest, OnlyWritesAndRemovalsThatHappenedAreCountedAsChanges) {
     // The browser build copies the writable folder to lasting storage when the count moves.
     const std::uint64_t before = FileUtils::changeCount();

@@ -37,7 +37,6 @@ void forget(const std::string& name) {
 
 bool save(Node* node, Size size, const std::string& name) {
     if (!node) return false;
-    forget(name);
     const int wide = static_cast<int>(size.width), high = static_cast<int>(size.height);
     RefPtr<RenderTexture> target = RenderTexture::create(wide, high);
     if (!target) {
@@ -47,7 +46,10 @@ bool save(Node* node, Size size, const std::string& name) {
     target->beginWithClear(0, 0, 0, 0);
     if (Renderer* renderer = frameServices().renderer) node->visit(renderer, AffineTransform::identity(), 0);
     target->end();
-    return target->saveToFile(writablePath(name), true); // logs its own failure
+    // Written beside the old picture and renamed over it: a failure (a full disk, a kill) leaves the old one whole.
+    if (!target->saveToFile(writablePath(name), true)) return false; // logs its own failure
+    TextureCache::getInstance().removeTextureForKey(writablePath(name));
+    return true;
 }
 
 } // namespace NodePicture

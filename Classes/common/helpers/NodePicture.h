@@ -23,9 +23,10 @@ engine::Texture2D* load(const std::string& name);
 void forget(const std::string& name);
 
 // Draws `node` with its children (its own transform, none of its parents') into an RGBA picture of `size` (whole
-// pixels) and writes it as `name` in the writable folder; the old picture is forgotten first. The file is written
-// under a temporary name and renamed into place, so a reader sees the old file or the whole new one. False and a
-// log line when nothing could be written: then there is no file of that name.
+// pixels) and writes it as `name` in the writable folder. The file is written under a temporary name beside the old
+// picture and renamed over it, so a reader sees the old file or the whole new one; the cached texture of the name is
+// dropped once the new file is in place. False and a log line when nothing could be written: then the old picture,
+// if there was one, is kept as it was.
 bool save(engine::Node* node, engine::Size size, const std::string& name);
 
 } // namespace NodePicture
