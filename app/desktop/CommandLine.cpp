@@ -3,6 +3,7 @@
 #include "engine/base/CheckedNumber.h"
 #include "engine/base/Printable.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -60,6 +61,25 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             out = argv[++i];
             return true;
         };
+        // A word that names something: an empty one is refused rather than taken as absent.
+        auto word = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) error = arg + " needs a value, not an empty word";
+            return !out.empty();
+        };
+        // A file or folder, made absolute here: the program never changes its folder, but a path read once as
+        // relative and joined again later (to the writable folder, say) would point elsewhere.
+        auto path = [&](std::string& out) {
+            if (!word(out)) return false;
+            std::error_code ec;
+            const std::filesystem::path absolute = std::filesystem::absolute(out, ec);
+            if (ec) {
+                error = arg + ": " + engine::printable(out) + " cannot be made a full path: " + ec.message();
+                return false;
+            }
+            out = absolute.lexically_normal().string();
+            return true;
+        };
         std::string v;
         if (arg == "--help" || arg == "-h") cl.help = true;
         else if (arg == "--headless") cl.forceHeadless = true;
@@ -68,15 +88,15 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, cl.frameSize, error)) return std::nullopt;
             cl.frameSizeGiven = true;
-        } else if (arg == "--data") { if (!value(cl.dataFolder)) return std::nullopt; }
-        else if (arg == "--pictures") { if (!value(cl.picturesFolder)) return std::nullopt; }
-        else if (arg == "--resources") { if (!value(cl.resourceFolder)) return std::nullopt; }
-        else if (arg == "--out") { if (!value(cl.outputFolder)) return std::nullopt; cl.outputFolderGiven = true; }
-        else if (arg == "--record") { if (!value(cl.recordFile)) return std::nullopt; }
-        else if (arg == "--screen") { if (!value(cl.startScreen)) return std::nullopt; }
-        else if (arg == "--flavor") { if (!value(cl.flavor)) return std::nullopt; }
-        else if (arg == "--script") { if (!value(cl.scriptFile)) return std::nullopt; cl.forceHeadless = true; }
-        else if (arg == "--screenshot") { if (!value(cl.screenshotFile)) return std::nullopt; cl.forceHeadless = true; }
+        } else if (arg == "--data") { if (!path(cl.dataFolder)) return std::nullopt; }
+        else if (arg == "--pictures") { if (!path(cl.picturesFolder)) return std::nullopt; }
+        else if (arg == "--resources") { if (!path(cl.resourceFolder)) return std::nullopt; }
+        else if (arg == "--out") { if (!path(cl.outputFolder)) return std::nullopt; cl.outputFolderGiven = true; }
+        else if (arg == "--record") { if (!path(cl.recordFile)) return std::nullopt; }
+        else if (arg == "--screen") { if (!word(cl.startScreen)) return std::nullopt; }
+        else if (arg == "--flavor") { if (!word(cl.flavor)) return std::nullopt; }
+        else if (arg == "--script") { if (!path(cl.scriptFile)) return std::nullopt; cl.forceHeadless = true; }
+        else if (arg == "--screenshot") { if (!path(cl.screenshotFile)) return std::nullopt; cl.forceHeadless = true; }
         else if (arg == "--seed") {
             if (!value(v)) return std::nullopt;
             std::string problem;

@@ -94,7 +94,10 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(std::string path) {
-    writablePath_ = withTrailingSlash(std::move(path));
+    // Kept absolute: names joined to it later must not be taken relative to it a second time.
+    std::error_code ec;
+    const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, ec);
+    writablePath_ = withTrailingSlash(ec || absolute.empty() ? std::move(path) : absolute.lexically_normal().string());
     createDirectories(writablePath_);
 }
 

@@ -24,7 +24,8 @@ public:
     bool isFileExist(std::string_view name) const;       // name resolved through the search paths
     bool isDirectoryExist(std::string_view name) const;
 
-    // Desktop: $XDG_DATA_HOME/<app>/ (or ~/.local/share/<app>/); overridable. Always ends with '/'.
+    // Desktop: $XDG_DATA_HOME/<app>/ (or ~/.local/share/<app>/); overridable. Always ends with '/'; a relative
+    // folder given is made absolute (from the current folder) when it is set.
     std::string getWritablePath() const;
     void setWritablePath(std::string path);
     void setApplicationName(std::string name) { applicationName_ = std::move(name); }

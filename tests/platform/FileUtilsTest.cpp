@@ -95,6 +95,14 @@ TEST_F(FileUtilsTest, WritableFolderFollowsXdgThenHomeAndCanBeOverridden) {
     files().setWritablePath(folder_.path("chosen"));
     EXPECT_EQ(folder_.path("chosen/"), files().getWritablePath());
     EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("chosen")));
+
+    // A relative folder is taken from the current folder once: joined names never go through it twice.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_.root());
+    files().setWritablePath("relative/./data");
+    fs::current_path(before);
+    EXPECT_EQ(folder_.path("relative/data/"), files().getWritablePath());
+    EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("relative/data")));
 }
 
 TEST_F(FileUtilsTest, FoldersAreMadeListedAndRemoved) {
