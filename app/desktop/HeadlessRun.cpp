@@ -152,7 +152,7 @@ int runHeadless(const CommandLine& cl) {
     fs::path out = fs::absolute(cl.outputFolder, ec).lexically_normal();
     if (!out.has_filename() && out.has_relative_path()) out = out.parent_path(); // "dir/" is "dir"
     fs::create_directories(out, ec);
-    if (!fs::is_directory(out)) {
+    if (!fs::is_directory(out, ec)) {
         std::fprintf(stderr, "--out: cannot make the output folder %s\n", printable(out.string()).c_str());
         return 2;
     }

@@ -348,6 +348,18 @@ TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) 
 
 // A machine whose GL cannot be had (here: EGL finds no driver): the run says it cannot draw and fails. With the
 // video on, the encoder that started before GL is stopped and leaves nothing behind.
+TEST(UserRunFailure, EmptyValuesAreRefusedNotTakenAsAbsent) {
+    // An empty --data would otherwise be the player's real folder.
+    TemporaryFolder folder("user-run");
+    for (const char* option : {"--data", "--pictures", "--screen", "--out", "--script"}) {
+        Finished run = runProgram({"--headless", "--no-video", option, ""}, userEnvironment(folder),
+                                  folder.path("output.txt"));
+        EXPECT_EQ(run.status, 2) << option << ": " << run.output;
+        EXPECT_NE(run.output.find(std::string(option) + " needs a value, not an empty word"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
     for (const bool video : {false, true}) {
         SCOPED_TRACE(video ? "video" : "no video");
