@@ -116,7 +116,7 @@ nlohmann::json soakFigures(const SoakReport& report) {
 
 } // namespace
 
-int runHeadless(const CommandLine& cl) {
+int runHeadless(const CommandLine& cl, int setUpErrors) {
     HeadlessLauncher launcher(ProcessLauncher::current());
     ProcessLauncher::use(&launcher);
     struct RestoreLauncher {
@@ -146,7 +146,7 @@ int runHeadless(const CommandLine& cl) {
         }
     }
 
-    const int errorsBefore = log::count(LogLevel::Error);
+    const int errorsBefore = log::count(LogLevel::Error) - setUpErrors;
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path out = fs::absolute(cl.outputFolder, ec).lexically_normal();

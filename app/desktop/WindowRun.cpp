@@ -20,10 +20,10 @@
 
 using namespace engine;
 
-int runWindow(const CommandLine& cl, GLView* view) {
+int runWindow(const CommandLine& cl, GLView* view, int setUpErrors) {
     const std::uint64_t seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
     Random::shared().setSeed(seed);
-    const int errorsBefore = log::count(LogLevel::Error);
+    const int errorsBefore = log::count(LogLevel::Error) - setUpErrors;
     AudioEngine::getInstance().useDefaultBackend();
     Director* director = Director::getInstance();
     director->setOpenGLView(view);

@@ -83,16 +83,19 @@ int main(int argc, char** argv) {
         }
         FoodData::setFlavor(cl->flavor);
     }
+    // What a screen started on its own needs is laid out first; what goes wrong there is the run's failure too.
+    const int errorsBeforeSetUp = engine::log::count(engine::LogLevel::Error);
     if (!cl->startScreen.empty()) ScreenStart::leavePicturesFor(cl->startScreen, FoodData::getFlavor());
+    const int setUpErrors = engine::log::count(engine::LogLevel::Error) - errorsBeforeSetUp;
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
-    if (window) return runWindow(*cl, window);
+    if (window) return runWindow(*cl, window, setUpErrors);
     if (!cl->recordFile.empty()) {
         std::fprintf(stderr, "--record: no window could be opened (see the log); only a window session is recorded\n");
         return 2;
     }
     // Headless runs report through their summary; keep the console to warnings.
     engine::log::setMinimumLevel(engine::LogLevel::Warning);
-    return runHeadless(*cl);
+    return runHeadless(*cl, setUpErrors);
 }
