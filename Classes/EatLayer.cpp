@@ -83,7 +83,8 @@ void EatLayer::onEnterTransitionDidFinish() {
     buttonsIn();
 }
 
-// The camera, home and back buttons fly in; when the back button is in, the food is made.
+// The camera, home and back buttons fly in; the food is made at the same time, so the box comes in at once and the
+// table is never empty.
 void EatLayer::buttonsIn() {
     struct FlyIn {
         const char* name;
@@ -94,15 +95,12 @@ void EatLayer::buttonsIn() {
     for (const FlyIn& fly : kButtons) {
         Node* button = findNode(fly.name);
         if (!button) continue;
-        ActionHelper::Done done;
-        if (&fly == &kButtons[2]) done = [this] { buildFood(); };
-        ActionHelper::showBackInOut(button, button->getPosition(), fly.side, std::move(done), kButtonFlyTime);
+        ActionHelper::showBackInOut(button, button->getPosition(), fly.side, nullptr, kButtonFlyTime);
         button->setVisible(true);
     }
-    if (!findNode("btn_pre")) {
-        log::warn(kTag, std::string(kSceneFile) + " has no \"btn_pre\": the food is made at once");
-        buildFood();
-    }
+    if (!findNode("btn_pre"))
+        log::warn(kTag, std::string(kSceneFile) + " has no \"btn_pre\": there is no way back to the candy box");
+    buildFood();
 }
 
 // --- the food ------------------------------------------------------------------------------------------------------
@@ -191,7 +189,8 @@ void EatLayer::boxIn() {
         return;
     }
     box->setScale(kBoxStartScale);
-    ActionHelper::showBezier(box, box->getPosition(), ActionHelper::kLeft, [this] { boxArrived(); }, kBoxFlyTime);
+    ActionHelper::showBezier(
+        box, box->getPosition(), ActionHelper::kLeft, [this] { boxArrived(); }, kBoxFlyTime);
     box->runAction(ScaleTo::create(kBoxFlyTime, 1.0f));
     box->setVisible(true);
 }
@@ -210,6 +209,7 @@ void EatLayer::boxArrived() {
 void EatLayer::checkEnd() {
     Node* again = findNode("eat_again");
     if (!again || again->isVisible()) return;
+    clearTable();
     studioLayer->playNodeSound("eat_again");
     ActionHelper::showBackInOut(again, eatAgainPosition, ActionHelper::kTop, nullptr, kButtonFlyTime);
     again->setVisible(true);
@@ -218,6 +218,13 @@ void EatLayer::checkEnd() {
         ActionHelper::showBackInOut(next, next->getPosition(), ActionHelper::kRight, nullptr, kButtonFlyTime);
         next->setVisible(true);
     }
+}
+
+// What is left of the food (bits between the bites, rims) fades away with the crumbs it would still make, so the
+// table is clean for eating again or moving on. Nothing is left to measure.
+void EatLayer::clearTable() {
+    eatChecker->setEnabled(false);
+    for (const RefPtr<EatSprite>& eater : eaters) eater->fadeAway(kLeftoversFadeTime);
 }
 
 void EatLayer::onExitTransitionDidStart() {
@@ -283,7 +290,8 @@ void EatLayer::saveAbumle() {
     Node* buttons = findNode("uiLayer");
     if (buttons) buttons->setVisible(false);
     const Size visible = Director::getInstance()->getVisibleSize();
-    RefPtr<RenderTexture> photo = RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+    RefPtr<RenderTexture> photo =
+        RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
     if (photo) {
         photo->beginWithClear(0, 0, 0, 0);
         const float y = getPositionY();

@@ -49,9 +49,7 @@ SoundPlayer& sounds() { return *SoundPlayer::getInstance(); }
 
 IMPLEMENT_DYNCLASS(FrozenLayer)
 
-FrozenLayer* FrozenLayer::create() {
-    return engine::createInitialised(new (std::nothrow) FrozenLayer());
-}
+FrozenLayer* FrozenLayer::create() { return engine::createInitialised(new (std::nothrow) FrozenLayer()); }
 
 bool FrozenLayer::init() {
     if (!BaseStepLayer::init()) return false;
@@ -63,10 +61,8 @@ bool FrozenLayer::init() {
     if (auto* timer = studioLayer->getNodeByName<ui::Widget>(kTimerButton)) timer->setEnabled(false);
     if (Node* mould = studioLayer->getNodeByName("mould")) mould->setVisible(false);
     std::vector<std::string> frozen = FoodData::getFrozenPaths();
-    if (frozen.empty())
-        log::error(kLogTag, "no frozen pictures for the flavour \"" + FoodData::getFlavor() + "\"");
-    else
-        studioLayer->changeNode("inMould", frozen.front());
+    if (frozen.empty()) log::error(kLogTag, "no frozen pictures for the flavour \"" + FoodData::getFlavor() + "\"");
+    else studioLayer->changeNode("inMould", frozen.front());
     return true;
 }
 
@@ -131,7 +127,8 @@ void FrozenLayer::trayIn() {
 
 void FrozenLayer::trayInside() {
     Node* mould = studioLayer->getNodeByName("mould");
-    if (Node* shelf = studioLayer->getNodeByName("refrigerator0_1"); mould && shelf) NodeHelper::reAddNode(mould, shelf);
+    if (Node* shelf = studioLayer->getNodeByName("refrigerator0_1"); mould && shelf)
+        NodeHelper::reAddNode(mould, shelf);
     sounds().playEffect(kFridgeOffSound);
     fridgeTimeline->setLastFrameCallFunc([this] {
         fridgeTimeline->clearLastFrameCallFunc();
@@ -175,18 +172,17 @@ void FrozenLayer::touchEnd(ui::Widget* widget) {
     }
     frost->setDelayPerUnit(kFrostPictureTime);
     CallFunc* done = CallFunc::create([this] { timeEnd(nullptr, nullptr); });
-    if (door)
-        door->runAction(Sequence::create({Animate::create(frost), done}));
-    else
-        runAction(Sequence::create({DelayTime::create(frost->getDuration()), done}));
+    if (door) door->runAction(Sequence::create({Animate::create(frost), done}));
+    else runAction(Sequence::create({DelayTime::create(frost->getDuration()), done}));
 
     if (Node* hand = studioLayer->getNodeByName("time1")) hand->runAction(RotateBy::create(kFreezeTime, 360));
 }
 
 void FrozenLayer::timeEnd(OrvComponent*, OperateListner*) {
+    // The hand shows the swipe at once and again every few seconds until the door opens (stopPrompt).
     if (finger) {
         const Vec2 from = finger->getPosition();
-        ActionHelper::runMoveHideAction(finger, from, from + Vec2{-60, 0}, 0.8f);
+        ActionHelper::runMoveHideAction(finger, from, from + Vec2{-kDoorHintDistance, 0}, kDoorHintTime);
     }
     if (Node* area = studioLayer->getNodeByName("openNode")) {
         auto* swipe = dynamic_cast<TouchLineComonent*>(TouchLineComonent::createObject());

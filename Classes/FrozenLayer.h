@@ -21,6 +21,10 @@ public:
     // The freezing: the batter's pictures share this time; the refrigerator's frost pictures show this long each.
     static constexpr float kFreezeTime = 4.8f;
     static constexpr float kFrostPictureTime = 1.6f;
+    // The swipe hint: the hand slides from the door's handle this far to the left, across the door, in this time
+    // (then it hides for a while and slides again).
+    static constexpr float kDoorHintDistance = 220;
+    static constexpr float kDoorHintTime = 0.8f;
 
     static FrozenLayer* create();
     bool init() override;

@@ -111,6 +111,30 @@ TEST_F(EatSpriteTest, ADisabledEaterTakesNoBitesUntilEnabledAgain) {
     EXPECT_EQ(eater->getMaksLayer()->getChildrenCount(), 1u);
 }
 
+TEST_F(EatSpriteTest, FinishedFoodFadesAwayTakesNoBitesAndComesBackWholeOnReset) {
+    EatSprite* eater = this->eater(kFoodSize, kFoodAt, true);
+    eater->CloneSprite();
+    driver().step();
+    const Vec2 centre = onPlate(kFoodAt + Vec2{100, 100});
+    press(centre, centre);
+    eater->fadeAway(1.0f);
+    press(centre + Vec2{40, 0}, centre + Vec2{40, 0});
+    EXPECT_EQ(eater->getMaksLayer()->getChildrenCount(), 1u) << "no bite once finished";
+    driver().advance(0.5);
+    const Sprite* food = eater->getFoodSprites().front().get();
+    EXPECT_NEAR(food->getDisplayedOpacity(), 128, 12) << "the food fades with its eater";
+    EXPECT_TRUE(eater->isVisible());
+    driver().advance(0.6);
+    EXPECT_FALSE(eater->isVisible()) << "gone once faded";
+
+    eater->reset();
+    EXPECT_TRUE(eater->isVisible());
+    EXPECT_EQ(food->getDisplayedOpacity(), 255);
+    EXPECT_EQ(eater->getMaksLayer()->getChildrenCount(), 0u);
+    press(centre, centre);
+    EXPECT_EQ(eater->getMaksLayer()->getChildrenCount(), 1u) << "bites again";
+}
+
 TEST_F(EatSpriteTest, OverlappingEatersEachTakeABiteFromOneTouch) {
     EatSprite* back = eater(kFoodSize, kFoodAt);
     EatSprite* front = eater(kFoodSize, kFoodAt + Vec2{50, 50});

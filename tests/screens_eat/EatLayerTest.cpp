@@ -125,34 +125,34 @@ INSTANTIATE_TEST_SUITE_P(Saved, SavedPilesTest,
 
 // --- the entrance ----------------------------------------------------------------------------------------------------
 
-TEST_F(EatLayerTest, TheButtonsFlyInThenTheBoxAndOnlyThenDoesTheFoodTakeTouches) {
+TEST_F(EatLayerTest, TheBoxComesInAtOnceWithTheButtonsAndOnlyThenDoesTheFoodTakeTouches) {
     prepare();
     writePiles();
     openEatingAlone();
-    const float visibleWidth = Director::getInstance()->getVisibleSize().width;
+    const Size visible = Director::getInstance()->getVisibleSize();
     EXPECT_FALSE(inputOn());
     EXPECT_TRUE(driver().isShown("title"));
     EXPECT_LT(world(eatNode("btn_camer")).x, 0) << "from the left";
     EXPECT_LT(world(eatNode("btn_pre")).x, 0) << "from the left";
-    EXPECT_GT(world(eatNode("btn_home")).x, visibleWidth) << "from the right";
+    EXPECT_GT(world(eatNode("btn_home")).x, visible.width) << "from the right";
+    std::map<std::string, float> eyeStartX; // in the box, which carries them in
     for (const char* eye : {"eye0", "eye1"}) {
         EXPECT_FLOAT_EQ(eatNode(eye)->getScaleX(), 0.3f) << eye;
         EXPECT_FLOAT_EQ(eatNode(eye)->getPositionY(), 78 + 60) << eye << " starts above its place";
-        EXPECT_NEAR(world(eatNode(eye)).x, visibleWidth, 0.01) << eye << " at the right edge";
+        eyeStartX[eye] = eatNode(eye)->getPositionX();
     }
-    EXPECT_FALSE(eatNode("cotainer")->isVisible());
-    EXPECT_EQ(timesPlayed(kFlyIn), 1) << "one fly-in sound: there is no second one under another name";
-    EXPECT_TRUE(eating_->getEaters().empty());
-
-    runEatingTo(kFoodMade + kFrame);
     Node* box = eatNode("cotainer");
-    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(driver().isShown("cotainer")) << "the box does not wait for the buttons";
     EXPECT_LT(box->getScaleX(), 0.55) << "growing in";
     EXPECT_LT(box->convertToWorldSpace({320, 480}).x, 100) << "from the lower left";
     EXPECT_EQ(eating_->getEaters().size(), 3u);
-    EXPECT_EQ(timesPlayed(kFlyIn), 2) << "and one with the box";
-    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(timesPlayed(kFlyIn), 2) << "the screen's fly-in sound and the box's";
     EXPECT_FALSE(eating_->getEatChecker()->isMeasuring());
+
+    runEatingTo(kBoxIn / 2);
+    const Rect half = NodeHelper::worldRect(box);
+    EXPECT_TRUE(half.intersectsRect({{0, 0}, visible})) << "on screen half-way in";
+    EXPECT_FALSE(inputOn());
 
     runEatingTo(kBoxIn + kFrame);
     EXPECT_TRUE(inputOn());
@@ -163,10 +163,19 @@ TEST_F(EatLayerTest, TheButtonsFlyInThenTheBoxAndOnlyThenDoesTheFoodTakeTouches)
     ASSERT_EQ(checked.size(), eating_->getEaters().size()) << "every eater is measured";
     for (std::size_t i = 0; i < checked.size(); ++i) EXPECT_EQ(checked[i].get(), eating_->getEaters()[i].get());
     for (const char* eye : {"eye0", "eye1"}) EXPECT_NE(eatNode(eye)->getComponent("EyesComponent"), nullptr) << eye;
+    const Rect in = NodeHelper::worldRect(eatNode("box"));
+    EXPECT_TRUE(Rect({0, 0}, visible).containsPoint({in.getMidX(), in.getMidY()})) << "the box is on screen";
 
+    runEatingTo(kButtonsIn + kFrame);
+    EXPECT_GT(world(eatNode("btn_pre")).x, 0) << "the buttons are in too";
+    EXPECT_LT(world(eatNode("btn_home")).x, visible.width);
     runEatingTo(kBoxSettled + kFrame);
     EXPECT_FLOAT_EQ(box->getScaleX(), 1.0f) << "the bounce settles at the box's own size";
     EXPECT_FLOAT_EQ(box->getScaleY(), 1.0f);
+    for (const char* eye : {"eye0", "eye1"}) {
+        const float rightEdge = eatNode(eye)->getParent()->convertToNodeSpace({visible.width, 0}).x;
+        EXPECT_NEAR(eyeStartX[eye], rightEdge, 0.01) << eye << " came from the right edge of the box's place";
+    }
     EXPECT_FALSE(driver().isShown("eat_again"));
     EXPECT_FALSE(driver().isShown("btn_next"));
 }
@@ -187,7 +196,8 @@ TEST_F(EatLayerTest, TheBoxTheLollipopsAndThePilesLandWhereTheCandyBoxHadThem) {
     for (const std::string& name : parts) onTheBox[name] = NodeHelper::worldRect(boxNode(name));
     for (int i = 0; i < 3; ++i)
         for (const char* part : {"candy", "stick"})
-            onTheBox["candy" + std::to_string(i) + "/" + part] = NodeHelper::worldRect(partOf("candy" + std::to_string(i), part));
+            onTheBox["candy" + std::to_string(i) + "/" + part] =
+                NodeHelper::worldRect(partOf("candy" + std::to_string(i), part));
     const Vec2 frontPile = box_->getFrontSprinkle()->convertToWorldSpace({0, 0});
     const Vec2 backPile = box_->getBackSprinkle()->convertToWorldSpace({0, 0});
 
@@ -241,7 +251,8 @@ TEST_F(EatLayerTest, ABiteStartsOnTheFoodAndIsTakenWhereTheFingerLifts) {
     ASSERT_EQ(bites(lollipop), 1u);
     EXPECT_EQ(lollipop->getDownMaskLayer()->getChildrenCount(), 1u) << "with its darker rim";
     Node* mask = lollipop->getMaksLayer()->getChildren().front();
-    EXPECT_NEAR(lollipop->convertToWorldSpace(mask->getPosition()).distance(lifted), 0, 0.01) << "where the finger lifted";
+    EXPECT_NEAR(lollipop->convertToWorldSpace(mask->getPosition()).distance(lifted), 0, 0.01)
+        << "where the finger lifted";
     EXPECT_EQ(timesPlayed(kCrunch), 1);
     EXPECT_EQ(bites(front), 0u) << "the front pile was not under the finger";
 

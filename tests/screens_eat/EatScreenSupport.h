@@ -28,8 +28,10 @@ inline const char* const kPopUp = "sound/general/pop_up_open.mp3";
 inline const char* const kAlbumShow = "sound/general/album_show.mp3";
 inline const char* const kYummy = "sound/Voice Over/yummy.mp3"; // "eat_again"'s own sound
 
-// Screen time: the buttons fly in for 1.1 s, then the box for 0.8 s; its bounce lasts 0.58 s and it settles in 0.05 s.
-constexpr double kFoodMade = 1.1;
+// Screen time: the food is made and the box flies in for 0.8 s at once, while the buttons fly in for 1.1 s; the
+// box's bounce lasts 0.58 s and it settles in 0.05 s.
+constexpr double kFoodMade = 0;
+constexpr double kButtonsIn = 1.1;
 constexpr double kBoxIn = kFoodMade + 0.8;
 constexpr double kBoxSettled = kBoxIn + 0.58 + 0.05;
 // The first measurement, the baseline, comes 2 s after the box is in.

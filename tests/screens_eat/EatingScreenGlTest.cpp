@@ -8,6 +8,7 @@
 #include "helpers/NodeHelper.h"
 
 #include "engine/director/Transitions.h"
+#include "engine/scene/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,8 @@ protected:
     void biteUntil(const std::vector<Vec2>& points, const std::function<bool()>& enough) {
         constexpr std::size_t kBetweenMeasurements = 40; // two frames a tap: well inside 2 s
         for (std::size_t i = 0; i < points.size() && !enough();) {
-            for (std::size_t end = std::min(points.size(), i + kBetweenMeasurements); i < end; ++i) driver().tap(points[i]);
+            for (std::size_t end = std::min(points.size(), i + kBetweenMeasurements); i < end; ++i)
+                driver().tap(points[i]);
             untilMeasured();
         }
     }
@@ -113,10 +115,65 @@ TEST_F(EatingMeasured, MoreThanSeventyPercentEatenBringsEatAgainAndNextOnce) {
     EXPECT_GT(world(again).y, Director::getInstance()->getVisibleSize().height - 80) << "coming in from the top";
 
     runUntil(driver().now() + 2 * CheckEatPercent::kDefaultInterval + 1.2);
-    EXPECT_EQ(timesPlayed(kYummy), 1) << "once, though the measuring goes on";
+    EXPECT_EQ(timesPlayed(kYummy), 1) << "once";
     EXPECT_NEAR(again->getPosition().distance(place), 0, 0.01) << "landed in its place";
     EXPECT_TRUE(dynamic_cast<ui::Widget*>(again)->isEnabled());
     EXPECT_LT(world(eatNode("btn_next")).x, Director::getInstance()->getVisibleSize().width) << "in its place";
+}
+
+// The crumb bursts anywhere on the eating screen.
+std::size_t crumbsOn(Node* node) {
+    std::size_t found = 0;
+    for (Node* child : node->getChildren()) {
+        if (auto* crumbs = dynamic_cast<ParticleSystem*>(child);
+            crumbs && crumbs->getSourceFile().ends_with("biting.plist"))
+            ++found;
+        found += crumbsOn(child);
+    }
+    return found;
+}
+
+TEST_F(EatingMeasured, OnceEverythingIsEatenWhatIsLeftFadesAwayAndTheTableIsClean) {
+    prepare();
+    writePiles();
+    openEatingAlone();
+    untilBaseline();
+    const std::vector<Vec2> points = allOver(30);
+    biteUntil(points, [this] { return driver().isShown("eat_again"); });
+    ASSERT_TRUE(driver().isShown("eat_again"));
+    for (const Vec2& at : {points[0], points[points.size() / 2]}) driver().tap(at); // crumbs still flying
+    EXPECT_FALSE(checker()->isMeasuring()) << "nothing is left to measure";
+
+    // Measures what the eaters still draw, as the screen's checker would.
+    RefPtr<CheckEatPercent> leftovers = CheckEatPercent::create();
+    eating_->addComponent(leftovers.get());
+    leftovers->setEnabled(false);
+    for (const RefPtr<EatSprite>& eater : eating_->getEaters()) leftovers->addCheckNode(eater.get());
+    auto visiblePixels = [&] {
+        leftovers->reset();
+        leftovers->checkSchedle(0);
+        return leftovers->getTotalCount() - 1;
+    };
+    const std::uint64_t atTheEnd = visiblePixels();
+    ASSERT_GT(atTheEnd, 0u) << "bits of food are left between the bites";
+
+    runUntil(driver().now() + EatLayer::kLeftoversFadeTime / 2);
+    const std::uint64_t halfWay = visiblePixels();
+    EXPECT_GT(halfWay, 0u) << "fading, not gone at once";
+    for (const RefPtr<EatSprite>& eater : eating_->getEaters()) {
+        EXPECT_LT(eater->getDisplayedOpacity(), 200);
+        EXPECT_GT(eater->getDisplayedOpacity(), 50);
+    }
+
+    runUntil(driver().now() + EatLayer::kLeftoversFadeTime / 2 + 1.0);
+    EXPECT_EQ(visiblePixels(), 0u) << "no bits of food are left";
+    for (const RefPtr<EatSprite>& eater : eating_->getEaters()) EXPECT_FALSE(eater->isVisible());
+    EXPECT_EQ(crumbsOn(eating_.get()), 0u) << "no crumbs on the table";
+
+    const std::size_t bitten = bites(lollipopEater(0));
+    driver().tap(foodCentre(lollipopEater(0)));
+    EXPECT_EQ(bites(lollipopEater(0)), bitten) << "an empty table takes no bites";
+    EXPECT_EQ(crumbsOn(eating_.get()), 0u) << "and makes no crumbs";
 }
 
 TEST_F(EatingMeasured, BitesBeforeTheFirstMeasurementArePartOfItAndEatingAgainStartsWhole) {
@@ -167,7 +224,8 @@ TEST_F(EatingMeasured, NextStartsANewLollipopOnTheAddIngredientsScreen) {
     ASSERT_NE(turn, nullptr) << "a page turn";
     EXPECT_FLOAT_EQ(turn->getDuration(), 1.2f);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u) << "the box is gone: back to the root, then replaced";
-    ASSERT_TRUE(stepUntil([] { return !dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()); }, 2.0));
+    ASSERT_TRUE(
+        stepUntil([] { return !dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()); }, 2.0));
     EXPECT_NE(dynamic_cast<AddIngredients*>(driver().runningScreen()), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneCount(), 1u);
     for (int i = 0; i < 3; ++i) {

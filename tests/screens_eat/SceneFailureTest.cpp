@@ -25,8 +25,8 @@ class EatSceneFailureTest : public EatFixture, public ::testing::WithParamInterf
 
 TEST_P(EatSceneFailureTest, TheScreenSaysWhatIsMissingGivesInputBackAndLetsThePlayerLeave) {
     prepare();
-    ASSERT_TRUE(damagedscene::shadowScene(temporaryFolder(), EatLayer::kSceneFile, "EatLayer.json",
-                                          GetParam().removedNode));
+    ASSERT_TRUE(
+        damagedscene::shadowScene(temporaryFolder(), EatLayer::kSceneFile, "EatLayer.json", GetParam().removedNode));
     LogCapture log(LogLevel::Warning);
     openMadeScreen();
     runScreenTo(boxtest::kStripIn + 0.1);
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Broken, EatSceneFailureTest,
     ::testing::Values(BrokenScene{"NotASceneFile", nullptr, "EatLayer.csb"},
                       BrokenScene{"NoBox", "cotainer", "EatLayer: EatLayer.csb has no \"cotainer\""},
-                      BrokenScene{"NoBackButton", "btn_pre", "has no \"btn_pre\": the food is made at once"},
+                      BrokenScene{"NoBackButton", "btn_pre",
+                                  "has no \"btn_pre\": there is no way back to the candy box"},
                       BrokenScene{"NoFirstLollipopHead", "candy", "has no \"candy\" in \"candy0\""},
                       BrokenScene{"NoFrontCompartment", "box1_2", "has no \"box1_2\": its candy pile is left out"},
                       BrokenScene{"NoButtons", "uiLayer", "has no \"btn_pre\""}),
@@ -68,7 +69,8 @@ class AlbumSceneFailureTest : public EatFixture {};
 TEST_F(AlbumSceneFailureTest, WithoutItsSceneFileThereIsNoPopupAndTheScreenGoesOn) {
     prepare();
     fs::create_directories(temporaryFolder() + "popLayer");
-    ASSERT_TRUE(damagedscene::shadowScene(temporaryFolder(), AblumLayer::kSceneFile, "popLayer/albumLayer.json", nullptr));
+    ASSERT_TRUE(
+        damagedscene::shadowScene(temporaryFolder(), AblumLayer::kSceneFile, "popLayer/albumLayer.json", nullptr));
     writePiles();
     LogCapture log(LogLevel::Warning);
     openEatingAlone();
@@ -86,8 +88,8 @@ TEST_F(AlbumSceneFailureTest, WithoutItsSceneFileThereIsNoPopupAndTheScreenGoesO
 
 TEST_F(AlbumSceneFailureTest, WithoutItsPhotoFrameThePopupStillSavesAndCloses) {
     prepare();
-    ASSERT_TRUE(damagedscene::shadowScene(temporaryFolder(), AblumLayer::kSceneFile, "popLayer/albumLayer.json",
-                                          "contanier"));
+    ASSERT_TRUE(
+        damagedscene::shadowScene(temporaryFolder(), AblumLayer::kSceneFile, "popLayer/albumLayer.json", "contanier"));
     LogCapture log(LogLevel::Warning);
     openEatingAlone();
     runEatingTo(kBoxSettled + kFrame);

@@ -8,6 +8,7 @@
 #include "components/EyesComponent.h"
 #include "components/TimerChangeComponent.h"
 #include "components/TouchLineComonent.h"
+#include "helpers/NodeHelper.h"
 
 #include "engine/director/Transitions.h"
 #include "engine/platform/FileUtils.h"
@@ -170,6 +171,64 @@ INSTANTIATE_TEST_SUITE_P(
                       Swipes{"ShortSwipesAddUp", {{-5, -5, -5, -5}, {-6, -6}}, 32, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The swipe hint, frame by frame while the door waits: when the hand first shows, how far left it travels over the
+// door, and how often it starts over.
+struct HintSeen {
+    double firstShown = -1;
+    float farthestLeft = 0; // world x travelled from where it starts, at most
+    int slides = 0;         // times it appeared after being hidden
+    bool outsideTheDoor = false;
+};
+
+class DoorHintTest : public FreezeFixture {
+protected:
+    HintSeen watchHint(double seconds) {
+        HintSeen seen;
+        const double from = screenTime();
+        const Rect door = NodeHelper::worldRect(node("openNode"));
+        bool wasShown = false;
+        float startX = 0;
+        while (screenTime() < from + seconds) {
+            driver().step();
+            const bool shown = driver().isShown("finger");
+            const Vec2 at = driver().worldPosition("finger");
+            if (shown && !wasShown) {
+                ++seen.slides;
+                startX = at.x;
+                if (seen.firstShown < 0) seen.firstShown = screenTime() - from;
+            }
+            if (shown) {
+                seen.farthestLeft = std::max(seen.farthestLeft, startX - at.x);
+                if (!door.containsPoint(at)) seen.outsideTheDoor = true;
+            }
+            wasShown = shown;
+        }
+        return seen;
+    }
+};
+
+TEST_F(DoorHintTest, AHandSlidesAcrossTheDoorUntilItIsSwipedOpenAndThenIsGone) {
+    openScreen();
+    const double tapped = startFreezing();
+    runScreenTo(tapped + kFreezeTime - 0.05); // just before the door can be swiped
+    ASSERT_FALSE(driver().isShown("finger"));
+    const HintSeen waiting = watchHint(8.0);
+    EXPECT_GE(waiting.firstShown, 0) << "a hint within 8 s";
+    EXPECT_LT(waiting.firstShown, 0.15) << "at once, as the door starts waiting";
+    EXPECT_GE(waiting.slides, 2) << "again and again while nobody swipes";
+    const float perFrame = FrozenLayer::kDoorHintDistance / FrozenLayer::kDoorHintTime * float(kFrame);
+    EXPECT_NEAR(waiting.farthestLeft, FrozenLayer::kDoorHintDistance, perFrame + 0.5f) << "across the door, leftwards";
+    EXPECT_FALSE(waiting.outsideTheDoor) << "along the door's swipe area";
+
+    swipe({-5, -5, -5}); // not far enough: the hint goes on
+    EXPECT_GE(watchHint(4.0).slides, 1);
+
+    swipe({-6, -6, -6, -6, -6, -6});
+    const HintSeen opened = watchHint(1.0); // the door swings open and the moulds come out, up to the page turn
+    EXPECT_EQ(opened.slides, 0) << "gone once the door opens";
+    EXPECT_FALSE(driver().isShown("finger"));
+}
+
 TEST_F(FrozenLayerTest, SwipingBeforeTheFreezingIsOverDoesNotMoveTheDoor) {
     const double tapped = startFreezing();
     runScreenTo(tapped + 3.0);
@@ -260,8 +319,8 @@ TEST_F(FrozenLayerTest, TheScreenSoundsComeInOrderAndAreAllPackaged) {
     freezeAll();
     swipe({-6, -6, -6, -6, -6, -6});
     runScreenTo(screenTime() + 1.0);
-    const std::vector<std::string> expected{kFlyIn,   kFridgeOn, kFridgeOff, kTimerStart, kFreezing,
-                                            kFrozen,  kWellDone, kFridgeOn,  kCelebrate};
+    const std::vector<std::string> expected{kFlyIn,  kFridgeOn, kFridgeOff, kTimerStart, kFreezing,
+                                            kFrozen, kWellDone, kFridgeOn,  kCelebrate};
     EXPECT_EQ(effectsSinceEntry(), expected);
     for (const std::string& name : expected)
         EXPECT_FALSE(FileUtils::getInstance().fullPathForFilename(name).empty()) << name << " is not packaged";

@@ -1,5 +1,8 @@
 #include "eating/EatSprite.h"
 
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/CompositionActions.h"
+#include "engine/actions/PropertyActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
@@ -177,6 +180,16 @@ void EatSprite::autoEatSelf() {
     }
 }
 
+void EatSprite::fadeAway(float seconds) {
+    if (fadingAway) return;
+    fadingAway = true;
+    enabled = false;
+    // The food and its darker copies fade with this node; the bite masks, the clips' stencils, keep their shape.
+    for (Node* part : {static_cast<Node*>(this), static_cast<Node*>(topClip.get()), static_cast<Node*>(downClip.get())})
+        part->setCascadeOpacityEnabled(true);
+    runAction(Sequence::create({FadeOut::create(std::max(seconds, 0.0f)), Hide::create()}));
+}
+
 // --- measuring -----------------------------------------------------------------------------------------------------
 
 void EatSprite::checkEatStatus(float) {
@@ -203,6 +216,13 @@ void EatSprite::reset() {
     maskLayer->removeAllChildren();
     downMaskLayer->removeAllChildren();
     unscheduleAllCallbacks(); // pending automatic bites too
+    if (fadingAway) {         // served again
+        stopAllActions();
+        fadingAway = false;
+        enabled = true;
+        setOpacity(255);
+        setVisible(true);
+    }
     totalCount = remainingCount = 0;
     if (checkEnabled) scheduleSelfCheck();
 }

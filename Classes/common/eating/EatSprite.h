@@ -55,7 +55,8 @@ public:
     // One self-measurement (scheduled every 2 s while self-check is on): the first one is the baseline, every later
     // one reports the eaten fraction. Does nothing while bites or self-check are off.
     virtual void checkEatStatus(float dt);
-    // The food whole again: no bites, no pending automatic bites, no baseline; self-measurement starts over.
+    // The food whole again (served again after fadeAway too): no bites, no pending automatic bites, no baseline;
+    // self-measurement starts over.
     virtual void reset();
     virtual bool getEnable() const { return enabled; }
     virtual void setEnable(bool enable) { enabled = enable; }
@@ -75,6 +76,10 @@ public:
     // Eats the largest food sprite by itself: six big bites half a second apart, from the top row to the bottom
     // row, with crumbs and no sound.
     void autoEatSelf();
+    // The food is finished: it takes no more bites (so no more crumbs), and what is left of it, rims included,
+    // fades out over `seconds` and is then hidden, so no bits of it stay behind.
+    void fadeAway(float seconds);
+    bool isFadingAway() const { return fadingAway; }
     engine::Node* getMaksLayer() const { return maskLayer.get(); }
     engine::Node* getDownMaskLayer() const { return downMaskLayer.get(); }
 
@@ -115,6 +120,7 @@ private:
 
     bool enabled = true;
     bool checkEnabled = true;
+    bool fadingAway = false;
     engine::RefPtr<engine::Node> maskLayer;
     engine::RefPtr<engine::Node> downMaskLayer;
     std::vector<engine::RefPtr<engine::Sprite>> foodSprites;
