@@ -107,6 +107,7 @@ Acceleration BrowserInput::fromDeviceMotion(double x, double y, double z, double
 void BrowserInput::motion(double x, double y, double z, double timestamp, std::vector<ViewInput>& out) {
     // A browser without the sensor sends events with no values (null, read as NaN or 0 0 0).
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || (x == 0 && y == 0 && z == 0)) return;
+    motionSensor_ = true;
     ViewInput reading{ViewInput::Kind::Acceleration};
     reading.acceleration = fromDeviceMotion(x, y, z, timestamp);
     out.push_back(reading);

@@ -31,6 +31,8 @@ public:
     void key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out);
     // DeviceMotionEvent.accelerationIncludingGravity in m/s^2, axes of the device in its natural orientation.
     void motion(double x, double y, double z, double timestamp, std::vector<ViewInput>& out);
+    // Whether a reading with values has come: browsers without the sensor (a computer's) send none or empty ones.
+    bool hasMotionSensor() const { return motionSensor_; }
     void visibility(bool hidden, std::vector<ViewInput>& out);
 
     // The engine's reading (g, gravity's pull: x to the right, y up the screen, z out of it; flat on a table
@@ -57,6 +59,7 @@ private:
     long finger_ = 0;
     Vec2 lastTouch_;
     bool hidden_ = false;
+    bool motionSensor_ = false;
     bool left_ = false, right_ = false, up_ = false, down_ = false;
 };
 

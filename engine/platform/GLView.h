@@ -68,6 +68,9 @@ public:
     virtual std::string describe() const = 0;
     // Dots per inch of the display; desktop views report a phone-like 320.
     virtual float getDensity() const { return 320.0f; }
+    // Whether the device's tilt comes from a motion sensor. The desktop window has none: its arrow keys stand in for
+    // one, and a player without a sensor is shown the tap instead of the tilt.
+    virtual bool hasMotionSensor() const { return false; }
 
 protected:
     GLView() = default;
@@ -93,8 +96,22 @@ protected:
     std::string drawingFailure_;
 };
 
+// A view with no device behind it (headless runs, tests): what it reports of the device is what the run chooses.
+class SimulatedDeviceView : public GLView {
+public:
+    // Without a sensor unless the run says otherwise, as on a computer.
+    bool hasMotionSensor() const override { return motionSensor_; }
+    void setMotionSensor(bool present) { motionSensor_ = present; }
+
+protected:
+    SimulatedDeviceView() = default;
+
+private:
+    bool motionSensor_ = false;
+};
+
 // A view without drawing: the engine runs its logic at a given frame size (engine unit tests, logic-only runs).
-class NullView final : public GLView {
+class NullView final : public SimulatedDeviceView {
 public:
     static NullView* create(Size frameSize);
     bool hasGLContext() const override { return false; }

@@ -12,7 +12,7 @@ namespace engine {
 // Draws without a display: an OpenGL ES 2 context from EGL's surfaceless platform (Mesa's software rasteriser on a
 // machine without a GPU) and an off-screen frame buffer of the frame size with RGBA8 colour only (the renderer draws
 // frames that clip through its own stencil frame, as in a window).
-class HeadlessView final : public GLView {
+class HeadlessView final : public SimulatedDeviceView {
 public:
     // Null and a log line when EGL or the frame buffer cannot be set up. Autoreleased.
     static HeadlessView* create(Size frameSize);

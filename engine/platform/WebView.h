@@ -23,6 +23,8 @@ public:
     void makeCurrent() override;
     std::string describe() const override;
     float getDensity() const override;
+    // From the first reading with values on: a phone's or a tablet's browser, once it lets the page have them.
+    bool hasMotionSensor() const override { return browser_.hasMotionSensor(); }
 
 protected:
     void collectPlatformInput(std::vector<ViewInput>& input) override;

@@ -149,6 +149,11 @@ void HeadlessDriver::tilt(const Acceleration& reading) {
     view_->queueInput(input);
 }
 
+void HeadlessDriver::setMotionSensor(bool present) {
+    if (auto* simulated = dynamic_cast<SimulatedDeviceView*>(view_)) simulated->setMotionSensor(present);
+    else log::warn("headless", "the view " + view_->describe() + " reports its own motion sensor");
+}
+
 void HeadlessDriver::enterBackground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterBackground}); }
 void HeadlessDriver::enterForeground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterForeground}); }
 

@@ -65,6 +65,9 @@ public:
     void backKey(); // pressed and released
     void key(KeyCode key, bool pressed);
     void tilt(const Acceleration& reading);
+    // Whether the simulated device has a motion sensor (none at the start, as on a computer); a test switches it on
+    // before a screen asks, or later, as a browser's first reading arrives after the page started.
+    void setMotionSensor(bool present);
     void enterBackground();
     void enterForeground();
 

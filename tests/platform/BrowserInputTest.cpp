@@ -91,9 +91,12 @@ TEST(BrowserInput, MotionReadingsBecomeGravitysPullInG) {
     std::vector<ViewInput> out;
     input.motion(NAN, NAN, NAN, 0, out); // a browser without the sensor
     input.motion(0, 0, 0, 0, out);
+    input.key("ArrowRight", true, false, out); // the keys tilt, but they are no sensor
+    EXPECT_FALSE(input.hasMotionSensor()) << "empty readings and the arrow keys are no sensor";
     input.motion(0, 9.8, 0.5, 0, out);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_NEAR(out[0].acceleration.y, -1, 0.01); // held upright: pulled down the screen
+    EXPECT_TRUE(input.hasMotionSensor());
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(out[1].acceleration.y, -1, 0.01); // held upright: pulled down the screen
 }
 
 TEST(BrowserInput, AHiddenPageIsTheBackgroundAndCancelsAHeldTouch) {

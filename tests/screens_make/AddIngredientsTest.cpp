@@ -211,6 +211,7 @@ TEST_F(AddIngredientsTest, ADragLetGoOffTheBowlPoursNothingAndTheIngredientSprin
 }
 
 TEST_F(AddIngredientsTest, OverTheBowlTheFingerStopsTheTiltPromptRunsAndTheBowlOpens) {
+    driver().setMotionSensor(true); // a phone: the prompt shows the tilt
     openScreen();
     runMakeTo(2.5);
     ASSERT_TRUE(driver().isShown("finger"));
@@ -270,6 +271,7 @@ class EachFlavour : public AddIngredientsTest, public ::testing::WithParamInterf
 
 TEST_P(EachFlavour, TheTappedBasketBecomesTheFlavourJumpsOverTheBowlAndIsPoured) {
     const std::string flavor = GetParam();
+    driver().setMotionSensor(true); // a phone: the prompt shows the tilt
     openScreen();
     pourWaterAndSugarAndWaitForTheStrip();
     ASSERT_NE(basket(flavor), nullptr);

@@ -78,6 +78,12 @@ TouchAccleRoteComponent* DragFall::getTilt() const {
     return dynamic_cast<TouchAccleRoteComponent*>(getComponent(TouchAccleRoteComponent::m_classInfo.name));
 }
 
+bool DragFall::isWaitingForTilt() const {
+    // The tilt is switched on when the glide to the pouring place ends, and off again when it pours.
+    TouchAccleRoteComponent* tilt = getTilt();
+    return tilt && tilt->isEnabled();
+}
+
 void DragFall::setTargetRect(const Rect& rect) {
     if (MoveHideShade* mover = getMover()) mover->setTarget(OrvRect::create(rect));
 }

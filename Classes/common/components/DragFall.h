@@ -51,6 +51,8 @@ public:
     MoveHideShade* getMover() const;
     // The tilt that the pour waits for (gravity only, from the arrival on); null before.
     TouchAccleRoteComponent* getTilt() const;
+    // In its pouring place and waiting for the player's tilt or tap (gravity only).
+    bool isWaitingForTilt() const;
     // The pouring pose's rotation, in -180..180 (gravity only, from the arrival on).
     float getPourAngle() const { return pourAngle; }
 

@@ -108,8 +108,17 @@ ActionInterval* ActionHelper::getScaleBtnAction() {
                              ScaleTo::create(0.08f, 1.0f, 0.99f), ScaleTo::create(0.07f, 0.99f, 1.0f)});
 }
 
-ActionInterval* ActionHelper::createUpDownPrompt() {
-    return createFloatForever(10, 0.35f);
+namespace {
+constexpr float kPromptFloat = 10;
+constexpr float kPromptFloatTime = 0.35f;
+} // namespace
+
+ActionInterval* ActionHelper::createUpDownPrompt() { return createFloatForever(kPromptFloat, kPromptFloatTime); }
+
+ActionInterval* ActionHelper::createTapPrompt(std::function<void()> aim) {
+    return RepeatForever::create(
+        Sequence::create({CallFunc::create(std::move(aim)), MoveBy::create(kPromptFloatTime, {0, kPromptFloat}),
+                          MoveBy::create(kPromptFloatTime, {0, -kPromptFloat})}));
 }
 
 ActionInterval* ActionHelper::createFloatForever(float distance, float time) {

@@ -32,6 +32,8 @@ public:
 
     static engine::ActionInterval* getScaleBtnAction();
     static engine::ActionInterval* createUpDownPrompt();
+    // A finger tapping: `aim` places it, then it floats up and down once as in createUpDownPrompt; forever.
+    static engine::ActionInterval* createTapPrompt(std::function<void()> aim);
     // Forever: up `distance` in `time`, down again in `time`.
     static engine::ActionInterval* createFloatForever(float distance, float time);
     // The making screens' hand: a wiggle at once and then every 6 s, forever (a turn of -5.5, +11, -5.5 degrees

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/NodeGrid.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Widget.h"
@@ -86,6 +87,7 @@ Rect BaseMakeLayer::worldRect(Node* node) {
 void BaseMakeLayer::onEnter() {
     BaseStepLayer::onEnter();
     gravityPrompt = findNode("gravityPrompt");
+    tapPrompt = findNode("tapPrompt");
     // No scene particles play until a step starts them; particles once out stay where they were thrown.
     if (studioLayer)
         forEachDescendant(studioLayer->getRoot(), [](Node* node) {
@@ -150,8 +152,21 @@ void BaseMakeLayer::overTheBowl(DragFall* pour, OrvComponent* mover, OperateList
     auto* drag = dynamic_cast<MoveHideShade*>(mover);
     if (!drag || !drag->checkInlimit()) return;
     stopPrompt();
-    if (pour->getNeedGravity() && gravityPrompt && !gravityPrompt->getActionByTag(kGravityPromptTag)) runGravityPrompt(pour);
+    if (pour->getNeedGravity()) showPourPrompt(pour);
     moveToTarget(pour, listener);
+}
+
+// A device with a motion sensor is shown the tilt; one without (a computer's mouse, a touch screen without a
+// sensor) is shown the tap, which pours everywhere. Asked as each ingredient starts to wait: a sensor whose first
+// reading comes later shows the tilt from the next ingredient on, and a prompt never changes under the child's eyes.
+void BaseMakeLayer::showPourPrompt(DragFall* pour) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    const bool tilts = view && view->hasMotionSensor();
+    if (!tilts && tapPrompt) {
+        if (!tapPrompt->getActionByTag(kTapPromptTag)) runTapPrompt(pour);
+        return;
+    }
+    if (gravityPrompt && !gravityPrompt->getActionByTag(kGravityPromptTag)) runGravityPrompt(pour);
 }
 
 void BaseMakeLayer::runGravityPrompt(DragFall* pour) {
@@ -166,6 +181,24 @@ void BaseMakeLayer::runGravityPrompt(DragFall* pour) {
     gravityPrompt->runAction(prompt);
 }
 
+void BaseMakeLayer::runTapPrompt(DragFall* pour) {
+    RefPtr<DragFall> waiting = pour;
+    Node* prompt = tapPrompt;
+    // The finger's tip (its anchor) taps the middle of the ingredient once it has glided to its pouring place.
+    auto* tapping = ActionHelper::createTapPrompt([prompt, waiting] {
+        Node* ingredient = waiting->getOwner();
+        const bool shown = ingredient && prompt->getParent() && waiting->isWaitingForTilt();
+        prompt->setVisible(shown);
+        if (!shown) return;
+        const Size size = ingredient->getContentSize();
+        const Vec2 middle = ingredient->convertToWorldSpace({size.width / 2, size.height / 2});
+        prompt->setPosition(prompt->getParent()->convertToNodeSpace(middle));
+    });
+    tapping->setTag(kTapPromptTag);
+    tapPrompt->setVisible(false);
+    tapPrompt->runAction(tapping);
+}
+
 void BaseMakeLayer::moveToTarget(OrvComponent*, OperateListner*) {
     if (pouringShown) return;
     pouringShown = true;
@@ -175,9 +208,12 @@ void BaseMakeLayer::moveToTarget(OrvComponent*, OperateListner*) {
 
 void BaseMakeLayer::startFall(OrvComponent* component, OperateListner*) {
     auto* pour = dynamic_cast<DragFall*>(component);
-    if (!pour || !pour->getNeedGravity() || !gravityPrompt) return;
-    gravityPrompt->stopAllActions();
-    gravityPrompt->setVisible(false);
+    if (!pour || !pour->getNeedGravity()) return;
+    for (Node* prompt : {gravityPrompt, tapPrompt}) {
+        if (!prompt) continue;
+        prompt->stopAllActions();
+        prompt->setVisible(false);
+    }
 }
 
 void BaseMakeLayer::fallEnd(OrvComponent*, OperateListner*) {

@@ -19,11 +19,12 @@ class NodeGrid;
 
 // The base of the making screens that pour ingredients into a bowl: the bowl's entrance, scene nodes made pourable
 // (dragged over "limit" and poured with a DragFall), the count of pours with the bowl's bounce at each, the tilt
-// prompt for ingredients that pour by gravity, and a stirring stage with a spoon once everything is poured (only
+// or tap prompt for ingredients that pour by gravity, and a stirring stage with a spoon once everything is poured (only
 // when the scene file has a "spoon").
 class BaseMakeLayer : public BaseStepLayer {
 public:
     static constexpr int kGravityPromptTag = 987;
+    static constexpr int kTapPromptTag = 988;
     static constexpr int kLiquidTag = 2100;
     static constexpr int kMixActionTag = 2222;
 
@@ -67,12 +68,15 @@ protected:
     bool pouringShown = false;
     int fallCount = 0;
     int dragCount = 0;
-    engine::Node* gravityPrompt = nullptr;
+    engine::Node* gravityPrompt = nullptr; // a device being tilted
+    engine::Node* tapPrompt = nullptr;     // a finger tapping the waiting ingredient
     engine::NodeGrid* liquidGrid = nullptr;
 
 private:
     void overTheBowl(DragFall* pour, OrvComponent* mover, OperateListner* listener);
+    void showPourPrompt(DragFall* pour);
     void runGravityPrompt(DragFall* pour);
+    void runTapPrompt(DragFall* pour);
     void spoonEntered(OperateListner* entryListener);
     void setUpStirring(OperateListner* entryListener);
     void stir();
