@@ -1,9 +1,11 @@
 #pragma once
 
 struct CommandLine;
+class RaiseListener;
 namespace engine {
 class GLView;
 }
 
-// Runs the game in the window `view` on the real clock until it ends or the window closes; the exit status.
-int runWindow(const CommandLine& commandLine, engine::GLView* view);
+// Runs the game in the window `view` on the real clock until it ends or the window closes; the exit status. Once a
+// frame it answers `raiseRequests` (when there is one), bringing the window forward for another start of the game.
+int runWindow(const CommandLine& commandLine, engine::GLView* view, RaiseListener* raiseRequests);

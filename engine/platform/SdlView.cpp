@@ -39,7 +39,8 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         const char* display = SDL_getenv("DISPLAY");
-        log::warn(kTag, "no display server answers" + (display ? " at DISPLAY=" + std::string(display) : std::string()) +
+        log::warn(kTag, "no display server answers" +
+                            (display ? " at DISPLAY=" + std::string(display) : std::string()) +
                             "; SDL offers only its " + driver + " driver, which shows nothing");
         return false;
     }
@@ -163,6 +164,14 @@ void SdlView::setFullScreen(bool on) {
     }
     // The new size arrives as a window event once the display has answered.
     fullScreen_ = on;
+}
+
+void SdlView::bringForward() {
+    if (!window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 namespace {

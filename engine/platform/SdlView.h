@@ -35,6 +35,9 @@ public:
     // Full screen on the window's display (the frame keeps its aspect between bars), or back to the window.
     void setFullScreen(bool on);
     bool isFullScreen() const { return fullScreen_; }
+    // Shows the window in front of the others, restored when it was minimised or hidden (another start of the game
+    // asked for it).
+    void bringForward();
     SDL_Window* getWindow() const { return window_; }
 
 protected:
@@ -58,7 +61,7 @@ private:
     void* context_ = nullptr;
     std::uint64_t contextId_ = 0;
     bool videoStarted_ = false;
-    float aspect_ = 1;     // width / height, kept on resize
+    float aspect_ = 1; // width / height, kept on resize
     bool mouseDown_ = false;
     bool fingerDown_ = false; // the first finger holds touch 0
     std::int64_t finger_ = 0; // which finger that is
