@@ -80,8 +80,7 @@ int runWindow(const CommandLine& cl, GLView* view, RaiseListener* raiseRequests)
     }
     const int errorLines = log::count(LogLevel::Error) - errorsBefore;
     if (errorLines > 0) {
-        std::fprintf(stderr, "window run: FAILED; %d error line%s in the log\n", errorLines,
-                     errorLines == 1 ? "" : "s");
+        std::fprintf(stderr, "window run: FAILED; %d error line%s in the log\n", errorLines, errorLines == 1 ? "" : "s");
         return 1;
     }
     return 0;

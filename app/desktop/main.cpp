@@ -61,8 +61,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         auto folder = std::filesystem::absolute(cl->recordFile, ec).parent_path();
         if (!engine::FileUtils::directoryExistsAt(folder.string())) {
-            std::fprintf(stderr, "--record: the folder %s does not exist\n",
-                         engine::printable(folder.string()).c_str());
+            std::fprintf(stderr, "--record: the folder %s does not exist\n", engine::printable(folder.string()).c_str());
             return 2;
         }
     }

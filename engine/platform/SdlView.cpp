@@ -39,8 +39,7 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         const char* display = SDL_getenv("DISPLAY");
-        log::warn(kTag, "no display server answers" +
-                            (display ? " at DISPLAY=" + std::string(display) : std::string()) +
+        log::warn(kTag, "no display server answers" + (display ? " at DISPLAY=" + std::string(display) : std::string()) +
                             "; SDL offers only its " + driver + " driver, which shows nothing");
         return false;
     }

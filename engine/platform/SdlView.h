@@ -61,7 +61,7 @@ private:
     void* context_ = nullptr;
     std::uint64_t contextId_ = 0;
     bool videoStarted_ = false;
-    float aspect_ = 1; // width / height, kept on resize
+    float aspect_ = 1;     // width / height, kept on resize
     bool mouseDown_ = false;
     bool fingerDown_ = false; // the first finger holds touch 0
     std::int64_t finger_ = 0; // which finger that is

@@ -47,8 +47,8 @@ bool windowMayOpen() {
 
 GLView* createWindowView(Size frameSize, const std::string& title) {
     if (!windowMayOpen()) return nullptr;
-    GLContextAttrs attributes =
-        Application::getInstance() ? Application::getInstance()->initGLContextAttrs() : GLContextAttrs{};
+    GLContextAttrs attributes = Application::getInstance() ? Application::getInstance()->initGLContextAttrs()
+                                                           : GLContextAttrs{};
     if (GLView* window = SdlView::create(frameSize, title, attributes)) {
         log::info("view", "drawing in a window");
         return window;
