@@ -167,6 +167,7 @@ void SdlView::setFullScreen(bool on) {
 
 void SdlView::bringForward() {
     if (!window_) return;
+    SDL_PumpEvents(); // the flags follow what the display said last (a window hidden a moment ago, say)
     const Uint32 flags = SDL_GetWindowFlags(window_);
     if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
     if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);

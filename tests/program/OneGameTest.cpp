@@ -265,3 +265,47 @@ TEST_F(SecondStartTest, ALockLeftByAKilledGameDoesNotBlockTheNextStart) {
 }
 
 } // namespace
+
+namespace {
+
+bool windowToolsInstalled() {
+    return std::system("{ command -v Xvfb && command -v xdotool && command -v xwininfo; } > /dev/null 2>&1") == 0;
+}
+
+// With a window, under a virtual display: a second start on the folder brings the first copy's window forward (shown
+// again here, after it was hidden) and ends well, saying so.
+TEST(SecondWindowStartTest, BringsTheRunningWindowForwardAndEndsWell) {
+    if (!windowToolsInstalled()) GTEST_SKIP() << "Xvfb, xdotool or xwininfo is missing: no window can be driven here";
+    TemporaryFolder folder("second-window");
+    const std::string game = "'" LOLLIPOP_PROGRAM "' --screen HomeLayer --data '" + folder.path("data") + "'";
+    const std::string session =
+        game + " > '" + folder.path("first.txt") + "' 2>&1 & pid=$!\n" +
+        "for i in $(seq 1 1200); do xdotool search --name lollipop > /dev/null 2>&1 && break; sleep 0.1; done\n"
+        "sleep 1; window=$(xdotool search --name lollipop | head -n 1)\n"
+        "xdotool windowunmap --sync \"$window\"\n" +
+        game + " > '" + folder.path("second.txt") + "' 2>&1; echo $? > '" + folder.path("second.status") + "'\n" +
+        "for i in $(seq 1 100); do xwininfo -id \"$window\" | grep -q IsViewable && break; sleep 0.1; done\n"
+        "xwininfo -id \"$window\" | grep 'Map State' > '" +
+        folder.path("map-state.txt") + "'\nkill -TERM $pid; wait $pid\n";
+    std::ofstream(folder.path("session.sh")) << session;
+    // Leak checking is off for the window runs, as in the other window tests (SDL's X11 libraries keep one-off
+    // allocations of their own).
+    const std::string command =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" env -u LOLLIPOP_HEADLESS "
+        "SDL_AUDIODRIVER=dummy '" LOLLIPOP_SOURCE_DIR "/tests/support/with-virtual-display.sh' "
+        "800x1300x24 sh '" +
+        folder.path("session.sh") + "'";
+    std::system(command.c_str());
+    const std::string second = readAll(folder.path("second.txt"));
+    EXPECT_EQ(readAll(folder.path("second.status")), "0\n") << second;
+    EXPECT_NE(second.find("lollipop: the game is already running on the writable folder " + folder.path("data/") +
+                          "; its window was brought forward"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(readAll(folder.path("map-state.txt")).find("IsViewable"), std::string::npos) << "shown again";
+    const std::string first = readAll(folder.path("first.txt"));
+    EXPECT_NE(first.find("another start of the game asked for it: the window is brought forward"), std::string::npos)
+        << first;
+}
+
+} // namespace
