@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "RaiseRequest.h"
 #include "WindowRecording.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -9,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/SdlView.h"
 #include "engine/testing/HeadlessDriver.h"
 
 #include <SDL2/SDL.h>
@@ -20,7 +22,15 @@
 
 using namespace engine;
 
-int runWindow(const CommandLine& cl, GLView* view, int setUpErrors) {
+namespace {
+void answerRaiseRequests(RaiseListener* raiseRequests, GLView& view) {
+    if (!raiseRequests || raiseRequests->answerRequests() == 0) return;
+    log::info("window", "another start of the game asked for it: the window is brought forward");
+    if (auto* window = dynamic_cast<SdlView*>(&view)) window->bringForward();
+}
+} // namespace
+
+int runWindow(const CommandLine& cl, GLView* view, RaiseListener* raiseRequests, int setUpErrors) {
     const std::uint64_t seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
     Random::shared().setSeed(seed);
     const int errorsBefore = log::count(LogLevel::Error) - setUpErrors;
@@ -48,6 +58,7 @@ int runWindow(const CommandLine& cl, GLView* view, int setUpErrors) {
         // A long stall (the window dragged, the machine busy) counts as one slow frame, not a jump.
         float dt = static_cast<float>(std::min(now - last, 0.1));
         last = now;
+        answerRaiseRequests(raiseRequests, *view);
         if (recording) {
             dt = static_cast<float>(HeadlessDriver::kStep);
             simulated->advance(HeadlessDriver::kStep);

@@ -1,9 +1,12 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "FolderLock.h"
 #include "FoodData.h"
 #include "HeadlessRun.h"
+#include "RaiseRequest.h"
 #include "ResourceFolder.h"
 #include "ScreenStart.h"
+#include "SecondStart.h"
 #include "WindowRun.h"
 #include "screens/DynObject.h"
 #include "systemfunction/DesktopSystemPlatform.h"
@@ -83,6 +86,17 @@ int main(int argc, char** argv) {
         }
         FoodData::setFlavor(cl->flavor);
     }
+
+    // One game at a time in a writable folder, held from before anything reads or writes the saved pictures: two
+    // games on one folder would overwrite and delete each other's lollipops.
+    const std::string writable = files.getWritablePath();
+    const FolderLock lock = FolderLock::take(writable);
+    if (lock.outcome() == FolderLock::Outcome::TakenByAnother)
+        return answerSecondStart(writable, !cl->forceHeadless && engine::windowMayOpen());
+    if (lock.outcome() == FolderLock::Outcome::NotPossible)
+        engine::log::warn("one game", "no lock on " + engine::printable(lock.path()) + " (" + lock.problem() +
+                                          "): another copy of the game on this folder would not be stopped");
+
     // What a screen started on its own needs is laid out first; what goes wrong there is the run's failure too.
     const int errorsBeforeSetUp = engine::log::count(engine::LogLevel::Error);
     if (!cl->startScreen.empty()) ScreenStart::leavePicturesFor(cl->startScreen, FoodData::getFlavor());
@@ -90,7 +104,12 @@ int main(int argc, char** argv) {
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
     engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
-    if (window) return runWindow(*cl, window, setUpErrors);
+    if (window) {
+        // Only the lock's holder makes the socket another start asks through.
+        const auto raiseRequests =
+            lock.outcome() == FolderLock::Outcome::Held ? RaiseListener::listen(writable) : nullptr;
+        return runWindow(*cl, window, raiseRequests.get(), setUpErrors);
+    }
     if (!cl->recordFile.empty()) {
         std::fprintf(stderr, "--record: no window could be opened (see the log); only a window session is recorded\n");
         return 2;

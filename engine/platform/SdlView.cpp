@@ -165,6 +165,15 @@ void SdlView::setFullScreen(bool on) {
     fullScreen_ = on;
 }
 
+void SdlView::bringForward() {
+    if (!window_) return;
+    SDL_PumpEvents(); // the flags follow what the display said last (a window hidden a moment ago, say)
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 namespace {
 // The largest size of the given aspect inside the given one, in whole pixels.
 void fitAspect(int width, int height, float aspect, int& fitW, int& fitH) {

@@ -35,6 +35,9 @@ public:
     // Full screen on the window's display (the frame keeps its aspect between bars), or back to the window.
     void setFullScreen(bool on);
     bool isFullScreen() const { return fullScreen_; }
+    // Shows the window in front of the others, restored when it was minimised or hidden (another start of the game
+    // asked for it).
+    void bringForward();
     SDL_Window* getWindow() const { return window_; }
 
 protected:

@@ -29,17 +29,24 @@ GLView* createWindowView(Size, const std::string&) {
     log::warn("view", "the page's canvas cannot draw");
     return nullptr;
 }
+
+bool windowMayOpen() { return true; }
 #else
-GLView* createWindowView(Size frameSize, const std::string& title) {
+bool windowMayOpen() {
     const char* headless = std::getenv("LOLLIPOP_HEADLESS");
     if (headless && std::string_view(headless) == "1") {
         log::debug("view", "LOLLIPOP_HEADLESS is 1: no window");
-        return nullptr;
+        return false;
     }
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
         log::debug("view", "no display: no window");
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+GLView* createWindowView(Size frameSize, const std::string& title) {
+    if (!windowMayOpen()) return nullptr;
     GLContextAttrs attributes = Application::getInstance() ? Application::getInstance()->initGLContextAttrs()
                                                            : GLContextAttrs{};
     if (GLView* window = SdlView::create(frameSize, title, attributes)) {

@@ -12,4 +12,8 @@ class GLView;
 // draw headless through the headless driver, which makes the one off-screen view of the run.
 GLView* createWindowView(Size frameSize, const std::string& title);
 
+// Whether createWindowView tries to open a window at all (a display is set and LOLLIPOP_HEADLESS is not "1"); the
+// window may still fail to open. Always true in the browser.
+bool windowMayOpen();
+
 } // namespace engine

@@ -2,6 +2,7 @@
 // sets (SDL_AUDIODRIVER, LOLLIPOP_HEADLESS). Each run gets a clean environment of its own, so what the test main
 // sets for the other tests cannot hide a path users take.
 #include "Golden.h"
+#include "ProgramRun.h"
 #include "TestTools.h"
 
 #include "engine/base/RefPtr.h"
@@ -14,10 +15,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -28,59 +25,6 @@
 using namespace engine;
 
 namespace {
-
-struct Finished {
-    int status = -1;
-    std::string output; // standard output and error together
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs `argv` with exactly `environment` (no variable of this process leaks in).
-Finished runCommand(std::vector<std::string> argv, const std::vector<std::string>& environment,
-                    const std::string& outputFile) {
-    std::vector<char*> args, env;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<std::string> envCopy = environment;
-    for (auto& e : envCopy) env.push_back(e.data());
-    env.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&files, 1, 2);
-    pid_t pid = 0;
-    Finished finished;
-    if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), env.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&files);
-    finished.output = readAll(outputFile);
-    return finished;
-}
-
-// Runs the game program with exactly `environment`.
-Finished runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                    const std::string& outputFile) {
-    std::vector<std::string> argv{LOLLIPOP_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return runCommand(std::move(argv), environment, outputFile);
-}
-
-// What a desktop session without a display has: a home, a search path, a language. No DISPLAY, no sound driver
-// choice, no test switches.
-std::vector<std::string> userEnvironment(const TemporaryFolder& home) {
-    return {"HOME=" + home.path("home"), "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8"};
-}
 
 nlohmann::json readSummary(const std::string& path) {
     auto summary = nlohmann::json::parse(readAll(path), nullptr, false);

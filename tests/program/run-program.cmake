@@ -33,6 +33,9 @@ if(PATH_DIR)
 else()
   set(ENV{PATH} "${CMAKE_CURRENT_LIST_DIR}")
 endif()
+# A writable folder of the test's own where it gives none (--data): runs side by side would otherwise share the
+# user's, and one game at a time holds a folder.
+set(ENV{XDG_DATA_HOME} "${OUT_DIR}/xdg-data")
 set(ENV{SDL_AUDIODRIVER} "dummy")
 set(ENV{LOLLIPOP_HEADLESS} "1")
 execute_process(COMMAND "${PROGRAM}" ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
