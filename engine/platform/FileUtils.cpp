@@ -188,9 +188,12 @@ int FileUtils::removeLeftoverTemporaryFiles(const std::string& folder) {
     return removed;
 }
 
-bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::size_t size) {
+namespace {
+// Writes `data` to a new temporary file of an unpredictable name beside `fullPath` and syncs it to the disk; its
+// name, or "" after a logged failure (nothing left behind).
+std::string writeTemporaryBeside(const std::string& fullPath, const void* data, std::size_t size) {
     fs::path target(fullPath);
-    if (target.has_parent_path()) createDirectories(target.parent_path().string());
+    if (target.has_parent_path()) FileUtils::createDirectories(target.parent_path().string());
     // A fresh name no one can guess, made by this call alone (O_EXCL): no other writer, and no link planted in
     // advance, can be written through.
     std::string temporary;
@@ -202,14 +205,14 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::si
     }
     if (fd < 0) {
         log::error(kTag, "cannot write " + fullPath + ": " + std::strerror(errno));
-        return false;
+        return {};
     }
     auto fail = [&](const char* step) {
         const int error = errno;
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         log::error(kTag, std::string(step) + " " + temporary + " for " + fullPath + ": " + std::strerror(error));
-        return false;
+        return std::string();
     };
     const char* bytes = static_cast<const char*>(data);
     for (std::size_t done = 0; done < size;) {
@@ -226,9 +229,44 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::si
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot close");
-    if (::rename(temporary.c_str(), fullPath.c_str()) != 0) return fail("cannot rename");
+    return temporary;
+}
+} // namespace
+
+bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::size_t size) {
+    const std::string temporary = writeTemporaryBeside(fullPath, data, size);
+    if (temporary.empty()) return false;
+    if (::rename(temporary.c_str(), fullPath.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        log::error(kTag, "cannot rename " + temporary + " for " + fullPath + ": " + std::strerror(error));
+        return false;
+    }
     ++fileChanges;
     return true;
+}
+
+FileUtils::NewFile FileUtils::writeNewFile(const std::string& fullPath, const void* data, std::size_t size) {
+    if (fileExistsAt(fullPath)) return NewFile::Taken;
+    const std::string temporary = writeTemporaryBeside(fullPath, data, size);
+    if (temporary.empty()) return NewFile::Failed;
+    // link() refuses a name that exists, where rename() would replace it.
+    int linked = ::link(temporary.c_str(), fullPath.c_str());
+    int error = errno;
+    if (linked != 0 && error != EEXIST && !fileExistsAt(fullPath)) {
+        // A file system without hard links (the browser's in-memory one, where one game runs at a time): the
+        // name was free a moment ago.
+        linked = ::rename(temporary.c_str(), fullPath.c_str());
+        error = errno;
+    }
+    ::unlink(temporary.c_str());
+    if (linked == 0) {
+        ++fileChanges;
+        return NewFile::Written;
+    }
+    if (error == EEXIST) return NewFile::Taken;
+    log::error(kTag, "cannot place " + fullPath + ": " + std::strerror(error));
+    return NewFile::Failed;
 }
 
 std::optional<std::vector<std::uint8_t>> FileUtils::readResource(std::string_view name) const {

@@ -46,6 +46,11 @@ public:
     static bool writeText(const std::string& fullPath, std::string_view text) {
         return writeFile(fullPath, text.data(), text.size());
     }
+    // writeFile for a name that must not be taken: the whole file is placed under `fullPath` only when nothing of
+    // that name exists, at that moment (a hard link of the temporary file), so two writers never replace each
+    // other's file. Taken: the name was taken, nothing was written; the caller picks another name.
+    enum class NewFile { Written, Taken, Failed };
+    static NewFile writeNewFile(const std::string& fullPath, const void* data, std::size_t size);
 
     // Removes the temporary files writeFile leaves when the program is killed between writing and renaming
     // ("NAME.tmp-" and 32 hexadecimal digits) directly inside `folder`, and nothing else; says how many went.

@@ -150,6 +150,26 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_GE(logs.lines().size(), 2u);
 }
 
+TEST_F(FileUtilsTest, ANewFileNeverReplacesOneOfTheSameName) {
+    const std::string path = folder_.path("album/1799117466705.jpg");
+    EXPECT_EQ(FileUtils::writeNewFile(path, "first", 5), FileUtils::NewFile::Written);
+    EXPECT_EQ(FileUtils::readText(path).value_or(""), "first");
+    // Another writer's picture of the same name is kept; the second is told to take another name.
+    EXPECT_EQ(FileUtils::writeNewFile(path, "second", 6), FileUtils::NewFile::Taken);
+    EXPECT_EQ(FileUtils::readText(path).value_or(""), "first");
+    fs::create_directories(folder_.path("album/folder.jpg"));
+    EXPECT_EQ(FileUtils::writeNewFile(folder_.path("album/folder.jpg"), "x", 1), FileUtils::NewFile::Taken);
+    EXPECT_EQ(FileUtils::writeNewFile(folder_.path("album/file.jpg/inside.jpg"), "x", 1), FileUtils::NewFile::Written)
+        << "missing folders are made";
+    folder_.write("plain", "a file");
+    {
+        LogCapture logs{LogLevel::Error};
+        EXPECT_EQ(FileUtils::writeNewFile(folder_.path("plain/inside.jpg"), "x", 1), FileUtils::NewFile::Failed);
+        EXPECT_FALSE(logs.lines().empty());
+    }
+    EXPECT_TRUE(leftovers(folder_.path("album")).empty()) << "no temporary file is left behind";
+}
+
 TEST_F(FileUtilsTest, LeftoverTemporaryFilesOfOurPatternAloneAreRemoved) {
     const std::string hex = "0123456789abcdef0123456789abcdef";
     const std::string leftovers[] = {"candy0.png.tmp-" + hex, "1799117466705.jpg.tmp-" + hex};

@@ -26,15 +26,21 @@ bool isPlainFolderName(const std::string& folder) {
     return true;
 }
 
-// "<folder>/<milliseconds>.jpg", moved on by a millisecond while that name is taken. (Written as a 64-bit number:
-// a "%ld" of the time would wrap where long has 32 bits.)
-std::string freeAlbumName(const std::string& folder) {
+// Writes the picture as "<folder>/<milliseconds>.jpg", moved on by a millisecond while that name is taken, without
+// ever replacing a file another writer placed meanwhile; the path written, or "" after a logged failure. (Written
+// as a 64-bit number: a "%ld" of the time would wrap where long has 32 bits.)
+std::string writeUnderFreeAlbumName(const std::vector<std::uint8_t>& jpeg, const std::string& folder) {
     std::int64_t stamp = millisecondsNow();
-    std::string path;
-    do {
-        path = folder + "/" + std::to_string(stamp++) + ".jpg";
-    } while (engine::FileUtils::fileExistsAt(path));
-    return path;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string path = folder + "/" + std::to_string(stamp++) + ".jpg";
+        switch (engine::FileUtils::writeNewFile(path, jpeg.data(), jpeg.size())) {
+        case engine::FileUtils::NewFile::Written: return path;
+        case engine::FileUtils::NewFile::Taken: continue;
+        case engine::FileUtils::NewFile::Failed: return {};
+        }
+    }
+    engine::log::error(kTag, "no free picture name in " + folder);
+    return {};
 }
 } // namespace
 
@@ -78,9 +84,12 @@ void BelSystemFunction::saveToAlbum(engine::Image* image, std::function<void(boo
         engine::log::error(kTag, "could not make the folder " + albumFolder);
         return answer(false);
     }
-    const std::string path = freeAlbumName(albumFolder);
-    const bool written = image->saveToFile(path); // JPEG from the extension: RGB, through a temporary file
-    if (!written) engine::log::error(kTag, "could not write " + path);
-    answer(written);
+    const std::vector<std::uint8_t> jpeg = image->encodeForFile("keepsake.jpg"); // JPEG: RGB
+    const std::string path = jpeg.empty() ? std::string() : writeUnderFreeAlbumName(jpeg, albumFolder);
+    if (path.empty()) {
+        engine::log::error(kTag, "could not write the picture into " + albumFolder);
+        return answer(false);
+    }
+    answer(true);
     refreshDCIM(path);
 }
