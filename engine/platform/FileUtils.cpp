@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/random.h>
@@ -78,15 +80,51 @@ bool FileUtils::isDirectoryExist(std::string_view name) const {
     return !full.empty() && directoryExistsAt(full);
 }
 
+namespace {
+// The account's home folder from the system's user database: what HOME would say.
+std::string homeOfThisUser() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir[0] == '/' ? found->pw_dir : std::string();
+}
+
+// A folder of `name` in the system's temporary folder that only this user can enter: made with mode 0700, or, when
+// something else has the name (another user's folder, a link), a fresh one of an unpredictable name.
+std::string privateTemporaryFolder(const std::string& name) {
+    std::error_code ec;
+    std::string base = fs::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    const std::string path = withTrailingSlash(base) + name + "-" + std::to_string(::getuid());
+    ::mkdir(path.c_str(), 0700);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+        (info.st_mode & 077) == 0)
+        return path;
+    std::string pattern = withTrailingSlash(base) + name + "-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        log::warn(kTag, path + " is not this user's own folder; the game's pictures go to " + pattern);
+        return pattern;
+    }
+    log::error(kTag, "no private folder for the game's pictures in " + base + ": " + std::strerror(errno));
+    return path;
+}
+} // namespace
+
 std::string FileUtils::getWritablePath() const {
     if (!writablePath_.empty()) return writablePath_;
     std::string base;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
+    else if (std::string home = homeOfThisUser(); !home.empty()) base = home + "/.local/share";
     else {
-        std::error_code ec;
-        base = fs::temp_directory_path(ec).string();
-        if (ec || base.empty()) base = "/tmp";
+        // No home at all: a folder shared by every user of the machine would let another one read or replace the
+        // pictures; this user's own one instead, found once.
+        if (fallbackPath_.empty()) fallbackPath_ = withTrailingSlash(privateTemporaryFolder(applicationName_));
+        return fallbackPath_;
     }
     std::string path = withTrailingSlash(base) + applicationName_ + "/";
     createDirectories(path);

@@ -24,8 +24,9 @@ public:
     bool isFileExist(std::string_view name) const;       // name resolved through the search paths
     bool isDirectoryExist(std::string_view name) const;
 
-    // Desktop: $XDG_DATA_HOME/<app>/ (or ~/.local/share/<app>/); overridable. Always ends with '/'; a relative
-    // folder given is made absolute (from the current folder) when it is set.
+    // Desktop: $XDG_DATA_HOME/<app>/ (or ~/.local/share/<app>/, the home from the user database when HOME is
+    // unset, or else a folder in the temporary folder that only this user can enter); overridable. Always ends
+    // with '/'; a relative folder given is made absolute (from the current folder) when it is set.
     std::string getWritablePath() const;
     void setWritablePath(std::string path);
     void setApplicationName(std::string name) { applicationName_ = std::move(name); }
@@ -68,6 +69,7 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_{""};
     std::string writablePath_;
+    mutable std::string fallbackPath_; // without a home: a private folder, made once
     std::string applicationName_ = "lollipop";
 };
 

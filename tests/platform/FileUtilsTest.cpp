@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -95,6 +96,16 @@ TEST_F(FileUtilsTest, WritableFolderFollowsXdgThenHomeAndCanBeOverridden) {
     files().setWritablePath(folder_.path("chosen"));
     EXPECT_EQ(folder_.path("chosen/"), files().getWritablePath());
     EXPECT_TRUE(FileUtils::directoryExistsAt(folder_.path("chosen")));
+
+    // Without HOME: the account's own home, never a folder every user of the machine shares.
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    files().setWritablePath("");
+    const std::string withoutHome = files().getWritablePath();
+    EXPECT_EQ(withoutHome.find("/tmp/lollipop/"), std::string::npos) << withoutHome;
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(withoutHome, std::string(account->pw_dir) + "/.local/share/lollipop/");
 
     // A relative folder is taken from the current folder once: joined names never go through it twice.
     const fs::path before = fs::current_path();
