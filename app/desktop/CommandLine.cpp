@@ -127,6 +127,11 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         error = "--record records a window session; it does not go with --headless, --script, --screenshot or --soak";
         return std::nullopt;
     }
+    const int plays = int(!cl.scriptFile.empty()) + int(cl.runSeconds > 0) + int(cl.soakSeconds > 0 || cl.soakEvents > 0);
+    if (plays > 1) {
+        error = "--script, --seconds and --soak (or --soak-events) each say what the run plays: give one of them";
+        return std::nullopt;
+    }
     if (!cl.flavor.empty() && cl.startScreen.empty()) {
         error = "--flavor goes with --screen";
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "engine/base/DecimalText.h"
 #include "engine/base/Printable.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace engine {
@@ -36,8 +37,17 @@ std::optional<double> checkNumber(double value, const NumberRange& range, std::s
     return std::nullopt;
 }
 
+namespace {
+// Whole numbers are written in decimal digits alone (a '-' before them where the range goes below zero), as seeds
+// are: "1e3" or "1080.0" is not how anyone writes a count.
+bool writtenAsWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
 std::optional<double> readNumber(std::string_view text, const NumberRange& range, std::string& problem) {
-    std::optional<double> value = parseNumberText(text);
+    std::optional<double> value = range.whole && !writtenAsWholeNumber(text) ? std::nullopt : parseNumberText(text);
     if (value && range.contains(*value)) return value;
     problem = "must be " + range.describe() + ", not \"" + printable(text) + "\"";
     return std::nullopt;

@@ -28,7 +28,7 @@ struct NumberRange {
 // NaN: the range check refuses them all.
 std::optional<double> parseNumberText(std::string_view text);
 
-// The text as a number `range` allows. Otherwise nothing, and `problem` says what is allowed and what was given,
+// The text as a number `range` allows; a whole-number range takes decimal digits alone ("1080", "-3", not "1e3"). Otherwise nothing, and `problem` says what is allowed and what was given,
 // ready to follow the field's name: `must be a number from 0 to 600, not "nan"`.
 std::optional<double> readNumber(std::string_view text, const NumberRange& range, std::string& problem);
 // The same check for a value already read (from JSON, say); the value is shown as text in the problem.

@@ -48,6 +48,9 @@ TEST(CheckedNumber, TextIsReadWholeFiniteAndInsideItsRange) {
         {"0.01", &kAboveZero, 0.01, ""},
         {"1080", &kSide, 1080, ""},
         {"1080.5", &kSide, std::nullopt, "must be a whole number from 64 to 8192, not \"1080.5\""},
+        {"1e3", &kSide, std::nullopt, "must be a whole number from 64 to 8192, not \"1e3\""},
+        {"1080.0", &kSide, std::nullopt, "must be a whole number from 64 to 8192, not \"1080.0\""},
+        {"+1080", &kSide, 1080, ""},
         {"\x1b[2J", &kSide, std::nullopt, "must be a whole number from 64 to 8192, not \"\\x1b[2J\""},
     };
     for (const Reading& c : cases) {

@@ -304,6 +304,23 @@ TEST(UserRunFailure, EmptyValuesAreRefusedNotTakenAsAbsent) {
     }
 }
 
+TEST(UserRunFailure, OptionsThatCannotAllHoldOrNumbersWrittenOtherwiseAreRefused) {
+    TemporaryFolder folder("user-run");
+    const std::string script = folder.write("play.txt", "wait 1\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--script", script, "--seconds", "1"},
+        {"--script", script, "--soak-events", "10"},
+        {"--seconds", "1", "--soak", "5"},
+        {"--frame", "1e3x1e3", "--seconds", "1"},
+    };
+    for (const auto& arguments : cases) {
+        std::vector<std::string> all = {"--headless", "--no-video", "--out", folder.path("out")};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        Finished run = runProgram(all, userEnvironment(folder), folder.path("output.txt"));
+        EXPECT_EQ(run.status, 2) << arguments[0] << " " << arguments[2] << ": " << run.output;
+    }
+}
+
 TEST(UserRunFailure, ARunThatCannotDrawFails) {
     for (const bool video : {false, true}) {
         SCOPED_TRACE(video ? "video" : "no video");
