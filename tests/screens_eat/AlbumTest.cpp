@@ -87,7 +87,7 @@ TEST_F(AlbumTest, EachAlbumTapKeepsOneNewJpegAndSaysSo) {
         }
         kept = files;
         ASSERT_NE(dialog(), nullptr);
-        EXPECT_EQ(dialog()->getText(), AblumLayer::kSavedText);
+        EXPECT_EQ(dialog()->getText(), "Image was saved to your pictures folder!") << "the folder it went to";
         answer("btn_ok");
         ASSERT_TRUE(stepUntil([this] { return dialog() == nullptr; }, 2.0));
         EXPECT_NE(album(), nullptr) << "the popup stays open";

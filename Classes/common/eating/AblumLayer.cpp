@@ -3,6 +3,7 @@
 #include "RuntimePermission/RuntimePermissionManager.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/MyDialog.h"
+#include "helpers/ParentGate.h"
 #include "screens/StudioLayer.h"
 #include "systemfunction/BelSystemFunction.h"
 
@@ -132,7 +133,10 @@ void AblumLayer::touchEnd(ui::Widget* widget) {
     if (!widget) return;
     const std::string& name = widget->getName();
     if (name == "btn_ablum") askPermission(kAlbumRequest);
-    else if (name == "btn_share") askPermission(kShareRequest);
+    else if (name == "btn_share") {
+        RefPtr<AblumLayer> keep(this);
+        ParentGate::open([keep] { keep->shareWhenMailExists(); });
+    }
     else if (name == "btn_close") close();
 }
 
@@ -152,6 +156,18 @@ void AblumLayer::askPermission(int requestCode) {
     RuntimePermissionManager* permissions = RuntimePermissionManager::getInstance();
     permissions->onPermissionGrantedResult = [this](int code, bool granted) { onPermissionGrantedResult(code, granted); };
     permissions->requestRuntimePermissions(requestCode, kStoragePermission);
+}
+
+// Asked before anything is written: without a mail program the parent is told, and no share picture is made.
+void AblumLayer::shareWhenMailExists() {
+    if (BelSystemFunction().canSendEmail()) {
+        askPermission(kShareRequest);
+        return;
+    }
+    log::warn(kTag, "no mail program to send the picture with; the player is told so");
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (MyDialog* notice = MyDialog::create(kNoMailText, kNoMailFile); notice && running)
+        running->addChild(notice, MyDialog::kDialogZOrder);
 }
 
 void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
@@ -176,7 +192,8 @@ void AblumLayer::saveToAlbum() {
 
 void AblumLayer::tellAlbumResult(bool saved) {
     Scene* running = Director::getInstance()->getRunningScene();
-    if (MyDialog* dialog = MyDialog::create(saved ? kSavedText : kFailedText, MyDialog::oneBtnPath); dialog && running)
+    const std::string words = saved ? BelSystemFunction().savedToAlbumText() : kFailedText;
+    if (MyDialog* dialog = MyDialog::create(words, MyDialog::oneBtnPath); dialog && running)
         running->addChild(dialog, MyDialog::kDialogZOrder);
     setTouchInput(true);
 }
