@@ -48,7 +48,8 @@ Sprite* photoSprite(RenderTexture* render, Size room) {
     if (!photo) return nullptr;
     photo->setFlippedY(true);
     const Size size = photo->getContentSize();
-    if (size.width > 0 && size.height > 0) photo->setScale(std::max(room.height / size.height, room.width / size.width));
+    if (size.width > 0 && size.height > 0)
+        photo->setScale(std::max(room.height / size.height, room.width / size.width));
     photo->setName(kPhotoName);
     return photo;
 }
@@ -136,8 +137,7 @@ void AblumLayer::touchEnd(ui::Widget* widget) {
     else if (name == "btn_share") {
         RefPtr<AblumLayer> keep(this);
         ParentGate::open([keep] { keep->shareWhenMailExists(); });
-    }
-    else if (name == "btn_close") close();
+    } else if (name == "btn_close") close();
 }
 
 void AblumLayer::close() {
@@ -154,7 +154,9 @@ void AblumLayer::close() {
 
 void AblumLayer::askPermission(int requestCode) {
     RuntimePermissionManager* permissions = RuntimePermissionManager::getInstance();
-    permissions->onPermissionGrantedResult = [this](int code, bool granted) { onPermissionGrantedResult(code, granted); };
+    permissions->onPermissionGrantedResult = [this](int code, bool granted) {
+        onPermissionGrantedResult(code, granted);
+    };
     permissions->requestRuntimePermissions(requestCode, kStoragePermission);
 }
 
@@ -187,7 +189,8 @@ void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 
 void AblumLayer::saveToAlbum() {
     setTouchInput(false);
-    BelSystemFunction().saveToAlbum(picture.get(), [this](bool saved) { tellAlbumResult(saved); }, mailTitle);
+    BelSystemFunction().saveToAlbum(
+        picture.get(), [this](bool saved) { tellAlbumResult(saved); }, mailTitle);
 }
 
 void AblumLayer::tellAlbumResult(bool saved) {

@@ -141,8 +141,7 @@ public:
         sigemptyset(&pending);
         if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
             const timespec now{0, 0};
-            while (::sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {
-            }
+            while (::sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {}
         }
         ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
     }
