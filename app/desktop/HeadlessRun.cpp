@@ -58,6 +58,8 @@ public:
                                               std::chrono::milliseconds stallTimeout) override {
         return real_.startWithInput(arguments, stallTimeout);
     }
+    // As this computer answers, so a run shows what a player here would see (a mail program, or the notice).
+    bool canStart(const std::string& program) override { return real_.canStart(program); }
     const std::vector<std::vector<std::string>>& launches() const { return launches_; }
 
 private:

@@ -15,24 +15,6 @@ using namespace engine;
 
 namespace {
 
-// Sets an environment variable for the life of the object and puts the old value back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class DesktopPlatformTest : public GameFixture {
 protected:
     void TearDown() override {
@@ -142,4 +124,16 @@ TEST_F(DesktopPlatformTest, PackagedFolderCountIsTheFilesOfTheResourceFolder) {
     EXPECT_EQ(system.listAssetFiles("PNG/icon/missing"), 0);
     EXPECT_EQ(system.listAssetFiles("PNG/icon/coating/../.."), 0) << "a name leaving the packaged folder";
     EXPECT_EQ(system.listAssetFiles(root + "studio"), 0) << "a full path";
+}
+
+// Without a mail program the mail starts nothing, and says so as a warning: no error line, which would fail a run.
+TEST_F(DesktopPlatformTest, NoMailProgramIsAWarningAndStartsNothing) {
+    launcher.programsPresent = false;
+    EXPECT_FALSE(system.canSendEmail());
+    LogCapture log;
+    system.sendEmailAndFilePic("Plimsy", "body", "/tmp/a.png");
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(log.errors().empty()) << log.text();
+    EXPECT_TRUE(log.contains("no mail program")) << log.text();
+    EXPECT_EQ(launcher.asked, (std::vector<std::string>{"xdg-email", "xdg-email"}));
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <pthread.h>
@@ -217,4 +218,42 @@ TEST(ProcessLauncherInput, TheProgramGetsOnlyItsInputAndStandardError) {
     ASSERT_TRUE(program);
     EXPECT_TRUE(program->write("x", 1));
     EXPECT_TRUE(program->finish(kEnough));
+}
+
+// Whether a program could be started is found from PATH without a shell: only executable files count, and an empty
+// PATH entry (the working folder) is never searched.
+TEST(ProcessLauncher, CanStartFindsOnlyExecutableFilesOnPath) {
+    TemporaryFolder folder("can-start");
+    const std::string tool = folder.write("bin/fake-mail", "#!/bin/sh\n");
+    folder.write("bin/plain-file", "not a program");
+    std::filesystem::create_directories(folder.path("bin/a-folder"));
+    const std::string stray = folder.write("cwd/stray-tool", "#!/bin/sh\n");
+    for (const std::string& path : {tool, stray}) ::chmod(path.c_str(), 0755);
+    const std::string bin = folder.path("bin");
+    const std::string cwd = folder.path("cwd");
+
+    struct Case {
+        const char* path;
+        std::string program;
+        bool found;
+    };
+    const std::string binOnly = bin, withEmpty = ":" + bin + "::";
+    const Case cases[] = {
+        {"bin", "fake-mail", true},
+        {"bin", "plain-file", false},
+        {"bin", "a-folder", false},
+        {"bin", "no-such-tool", false},
+        {"empty entries", "stray-tool", false}, // lies in the working folder only
+        {"bin", tool, true},                    // a path is taken as it is
+        {"bin", folder.path("bin/plain-file"), false},
+        {"bin", "", false},
+    };
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.program);
+        ScopedEnvironment environment("PATH", std::string(c.path) == "bin" ? binOnly.c_str() : withEmpty.c_str());
+        EXPECT_EQ(ProcessLauncher::current().canStart(c.program), c.found);
+    }
+    std::filesystem::current_path(previous);
 }

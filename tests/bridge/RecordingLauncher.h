@@ -26,9 +26,16 @@ public:
         return nullptr; // runs nothing, so there is nothing to write to
     }
 
+    bool canStart(const std::string& program) override {
+        asked.push_back(program);
+        return programsPresent;
+    }
+
     std::vector<std::vector<std::string>> launched;
+    std::vector<std::string> asked; // programs looked for with canStart
     std::vector<std::vector<std::string>> ran;
     std::vector<std::vector<std::string>> piped;
     bool launchSucceeds = true;
+    bool programsPresent = true; // what canStart answers
     std::optional<std::string> output; // what runAndRead answers
 };

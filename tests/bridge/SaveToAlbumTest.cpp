@@ -59,6 +59,8 @@ public:
     void refreshDCIM(const std::string& path) override { refreshed.push_back(path); }
     void sendEmailAndFilePic(const std::string&, const std::string&, const std::string&) override {}
     void openUrl(const std::string&) override {}
+    bool canSendEmail() override { return true; }
+    std::string savedToAlbumText() override { return "saved"; }
 };
 
 class SaveToAlbumTest : public GameFixture {

@@ -34,6 +34,8 @@ public:
     void refreshDCIM(const std::string&) override {}
     void sendEmailAndFilePic(const std::string&, const std::string&, const std::string&) override {}
     void openUrl(const std::string&) override {}
+    bool canSendEmail() override { return true; }
+    std::string savedToAlbumText() override { return "saved"; }
 };
 
 class FoodDataTest : public GameFixture {

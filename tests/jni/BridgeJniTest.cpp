@@ -89,6 +89,8 @@ TEST_F(BridgeJniTest, EveryPlatformCallReachesTheAndroidObjectWithItsArguments) 
     EXPECT_EQ(system.listAssetFiles("studio/PNG/icon/coating"), 5);
     EXPECT_EQ(system.listAssetFiles("PNG/icon/coating"), 0);
     EXPECT_EQ(system.getSDCardPath(), "/storage/emulated/0/Pictures") << "no trailing slash";
+    EXPECT_EQ(system.savedToAlbumText(), "Image was saved to your Camera Roll!") << "the phone has a camera roll";
+    EXPECT_TRUE(system.canSendEmail()) << "the Android side always has its mail composer";
     system.refreshDCIM("/storage/emulated/0/Pictures/Plimsy/1700000000123.jpg");
     // A full-width comma and a character outside the 16-bit range: 6 code points.
     system.sendEmailAndFilePic("Plimsy", "No\xEF\xBC\x8C yum\xF0\x9F\x8D\xAD", "/sdcard/share/1.png");

@@ -87,7 +87,7 @@ TEST_F(AlbumTest, EachAlbumTapKeepsOneNewJpegAndSaysSo) {
         }
         kept = files;
         ASSERT_NE(dialog(), nullptr);
-        EXPECT_EQ(dialog()->getText(), AblumLayer::kSavedText);
+        EXPECT_EQ(dialog()->getText(), "Image was saved to your pictures folder!") << "the folder it went to";
         answer("btn_ok");
         ASSERT_TRUE(stepUntil([this] { return dialog() == nullptr; }, 2.0));
         EXPECT_NE(album(), nullptr) << "the popup stays open";
@@ -199,6 +199,48 @@ TEST_F(AlbumTest, ThePopupKeepsTouchesFromTheFoodBelow) {
     EatSprite* lollipop = lollipopEater(0);
     bite(foodCentre(lollipop), foodCentre(lollipop));
     EXPECT_EQ(bites(lollipop), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The mail leaves the game: the share button asks the grown-ups first, and a wrong answer sends and writes nothing.
+TEST_F(AlbumTest, ShareAsksTheGrownUpsFirst) {
+    RecordingLauncher launcher;
+    openEaten();
+    ASSERT_NE(takePicture(), nullptr);
+    driver().tap(album()->getStudioLayer()->getPosinWord("btn_share"));
+    ParentGate* gate = gatetest::openGate();
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(gatetest::waitForInput(driver(), gate));
+    gatetest::typeAndConfirm(driver(), gate, std::to_string(gate->getAnswer() + 10));
+    driver().step(60);
+    EXPECT_EQ(gatetest::openGate(), nullptr);
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(filesIn(shareFolder()).empty());
+    EXPECT_NE(album(), nullptr) << "the popup stays open";
+}
+
+// Without a mail program the parent is told, in the game, with the crossed-out mail icon; the log warns and has no
+// error line, and no share picture is written for nothing.
+TEST_F(AlbumTest, WithoutAMailProgramTheShareSaysSoAndLogsNoError) {
+    RecordingLauncher launcher;
+    launcher.programsPresent = false;
+    openEaten();
+    ASSERT_NE(takePicture(), nullptr);
+    LogCapture log;
+    tapAlbumButton("btn_share");
+    ASSERT_NE(dialog(), nullptr) << "a notice on screen";
+    EXPECT_EQ(dialog()->getText(), AblumLayer::kNoMailText);
+    EXPECT_NE(dialog()->getNodeByName("pop_Icon"), nullptr) << "led by the icon";
+    EXPECT_TRUE(log.errors().empty()) << log.text();
+    EXPECT_GE(log.count(LogLevel::Warning, "AblumLayer"), 1u) << log.text();
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(filesIn(shareFolder()).empty());
+    answer("btn_ok");
+    ASSERT_TRUE(stepUntil([this] { return dialog() == nullptr; }, 2.0));
+    EXPECT_NE(album(), nullptr) << "the popup stays open";
 }
 
 } // namespace

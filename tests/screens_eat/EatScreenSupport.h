@@ -3,6 +3,7 @@
 // interlude and the fade), or, where a test needs a particular set of saved pictures, alone in its scene after those
 // pictures were written. Bites are touches through the headless driver. Screen time 0 is the frame the eating
 // screen's enter transition finished. Keepsake pictures go into a pictures folder of the test's own.
+#include "ParentGateSupport.h"
 #include "../screens_box/BoxScreenSupport.h"
 
 #include "EatLayer.h"
@@ -167,8 +168,10 @@ protected:
         if (popup) runUntil(driver().now() + kAlbumIn);
         return popup;
     }
+    // A grown-ups' question that the button opens (the mail's) is answered rightly.
     void tapAlbumButton(const std::string& name) {
         driver().tap(album()->getStudioLayer()->getPosinWord(name));
+        if (gatetest::openGate()) gatetest::passGate(driver());
         driver().step(3); // the permission's answer, then the album or the share on the frame after
     }
 

@@ -3,6 +3,7 @@
 #include "RuntimePermission/RuntimePermissionManager.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/MyDialog.h"
+#include "helpers/ParentGate.h"
 #include "screens/StudioLayer.h"
 #include "systemfunction/BelSystemFunction.h"
 
@@ -47,7 +48,8 @@ Sprite* photoSprite(RenderTexture* render, Size room) {
     if (!photo) return nullptr;
     photo->setFlippedY(true);
     const Size size = photo->getContentSize();
-    if (size.width > 0 && size.height > 0) photo->setScale(std::max(room.height / size.height, room.width / size.width));
+    if (size.width > 0 && size.height > 0)
+        photo->setScale(std::max(room.height / size.height, room.width / size.width));
     photo->setName(kPhotoName);
     return photo;
 }
@@ -132,8 +134,10 @@ void AblumLayer::touchEnd(ui::Widget* widget) {
     if (!widget) return;
     const std::string& name = widget->getName();
     if (name == "btn_ablum") askPermission(kAlbumRequest);
-    else if (name == "btn_share") askPermission(kShareRequest);
-    else if (name == "btn_close") close();
+    else if (name == "btn_share") {
+        RefPtr<AblumLayer> keep(this);
+        ParentGate::open([keep] { keep->shareWhenMailExists(); });
+    } else if (name == "btn_close") close();
 }
 
 void AblumLayer::close() {
@@ -150,8 +154,22 @@ void AblumLayer::close() {
 
 void AblumLayer::askPermission(int requestCode) {
     RuntimePermissionManager* permissions = RuntimePermissionManager::getInstance();
-    permissions->onPermissionGrantedResult = [this](int code, bool granted) { onPermissionGrantedResult(code, granted); };
+    permissions->onPermissionGrantedResult = [this](int code, bool granted) {
+        onPermissionGrantedResult(code, granted);
+    };
     permissions->requestRuntimePermissions(requestCode, kStoragePermission);
+}
+
+// Asked before anything is written: without a mail program the parent is told, and no share picture is made.
+void AblumLayer::shareWhenMailExists() {
+    if (BelSystemFunction().canSendEmail()) {
+        askPermission(kShareRequest);
+        return;
+    }
+    log::warn(kTag, "no mail program to send the picture with; the player is told so");
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (MyDialog* notice = MyDialog::create(kNoMailText, kNoMailFile); notice && running)
+        running->addChild(notice, MyDialog::kDialogZOrder);
 }
 
 void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
@@ -171,12 +189,14 @@ void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 
 void AblumLayer::saveToAlbum() {
     setTouchInput(false);
-    BelSystemFunction().saveToAlbum(picture.get(), [this](bool saved) { tellAlbumResult(saved); }, mailTitle);
+    BelSystemFunction().saveToAlbum(
+        picture.get(), [this](bool saved) { tellAlbumResult(saved); }, mailTitle);
 }
 
 void AblumLayer::tellAlbumResult(bool saved) {
     Scene* running = Director::getInstance()->getRunningScene();
-    if (MyDialog* dialog = MyDialog::create(saved ? kSavedText : kFailedText, MyDialog::oneBtnPath); dialog && running)
+    const std::string words = saved ? BelSystemFunction().savedToAlbumText() : kFailedText;
+    if (MyDialog* dialog = MyDialog::create(words, MyDialog::oneBtnPath); dialog && running)
         running->addChild(dialog, MyDialog::kDialogZOrder);
     setTouchInput(true);
 }

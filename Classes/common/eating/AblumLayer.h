@@ -12,8 +12,9 @@ class RenderTexture;
 } // namespace engine
 
 // The keepsake popup of the eating screen: the photo just taken, pinned on a card, with a button that saves it to
-// the photo album and one that sends it by mail. Both ask for the storage permission first. The share texts are set
-// once at start-up.
+// the photo album and one that sends it by mail. Both ask for the storage permission first; the mail leaves the
+// game, so it waits behind the grown-ups' question, and where no mail program exists a notice says so. The share
+// texts are set once at start-up.
 //
 // The photo fills the card's frame "contanier"; with a mask picture it is cut to the mask's shape instead, in the
 // card "popup_bg". Input is off while the popup comes in, goes out and while the album is written.
@@ -28,8 +29,10 @@ public:
     static constexpr long kStoragePermission = 8388608;
     static constexpr int kAlbumRequest = 1;
     static constexpr int kShareRequest = 2;
-    static constexpr const char* kSavedText = "Image was saved to your Camera Roll!";
+    // The words after a kept picture are the platform's (BelSystemFunction::savedToAlbumText).
     static constexpr const char* kFailedText = "Failed, Please enable photo access in Privacy Setting!";
+    static constexpr const char* kNoMailFile = "popLayer/pop_nomail.csb";
+    static constexpr const char* kNoMailText = "No mail program on this computer. The album button keeps the picture!";
     // The share pictures' folder inside the writable folder.
     static constexpr const char* kShareFolder = "shareCache/share/";
 
@@ -44,7 +47,8 @@ public:
 
     // The photo: the render texture's picture is kept (replacing an earlier one) and shown on the card.
     void setRender(engine::RenderTexture* render);
-    // "btn_ablum" and "btn_share" ask for the permission; "btn_close" closes the popup.
+    // "btn_ablum" asks for the permission; "btn_share" asks the grown-ups' question, then tells when there is no mail
+    // program or asks for the permission; "btn_close" closes the popup.
     void touchEnd(engine::ui::Widget* widget) override;
     // The platform's answer: granted, the album or the share goes ahead on the next frame; refused, only a log line.
     void onPermissionGrantedResult(int requestCode, bool granted);
@@ -68,6 +72,7 @@ private:
     void showPhoto(engine::RenderTexture* render);
     void showMaskedPhoto(engine::RenderTexture* render);
     void askPermission(int requestCode);
+    void shareWhenMailExists();
     void saveToAlbum();
     void share();
     void close();

@@ -18,14 +18,17 @@ std::string MyDialog::lableName = "pop_Text";
 std::string MyDialog::bgName = "popup_bg";
 
 MyDialog* MyDialog::create(const std::string& text, const std::string& file) {
-    return createInitialised(new (std::nothrow) MyDialog(), [&](MyDialog& made) {
-        if (!made.init() || !made.initWithFile(file)) return false;
-        made.setLocalZOrder(kDialogZOrder);
-        made.text = text;
-        if (auto* label = made.getNodeByName<ui::Text>(lableName)) label->setString(text);
-        made.background = made.getNodeByName(bgName);
-        return true;
-    });
+    return createInitialised(new (std::nothrow) MyDialog(),
+                             [&](MyDialog& made) { return made.initDialog(text, file); });
+}
+
+bool MyDialog::initDialog(const std::string& shownText, const std::string& file) {
+    if (!init() || !initWithFile(file)) return false;
+    setLocalZOrder(kDialogZOrder);
+    text = shownText;
+    if (auto* label = getNodeByName<ui::Text>(lableName)) label->setString(text);
+    background = getNodeByName(bgName);
+    return true;
 }
 
 void MyDialog::onEnterTransitionDidFinish() {

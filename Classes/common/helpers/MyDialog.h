@@ -33,6 +33,8 @@ public:
 
 protected:
     MyDialog() = default;
+    // The layer on `file`, above the screen, with `text` in its label: what every dialog of the family starts from.
+    bool initDialog(const std::string& text, const std::string& file);
     // Whether the file's timeline has the animation (a file may lack "in" or "out").
     bool hasAnimation(const std::string& name) const;
 

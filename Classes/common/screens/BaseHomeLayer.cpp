@@ -3,6 +3,8 @@
 #include "helpers/ActionHelper.h"
 #include "ads/AdLoadingLayerBase.h"
 #include "helpers/MyDialog.h"
+#include "helpers/ParentGate.h"
+#include "helpers/PrivacyStatement.h"
 #include "helpers/SoundPlayer.h"
 #include "screens/StudioLayer.h"
 #include "ads/AdsManager.h"
@@ -14,21 +16,20 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/ui/Button.h"
 
-// The privacy page is a setting of the build (CMake cache variable LOLLIPOP_PRIVACY_URL).
-
 using namespace engine;
 
 namespace {
 constexpr ADS_TYPE kBannerAd = kTypeBannerAds;
 }
 
-BaseHomeLayer::BaseHomeLayer() : privacyAddress(LOLLIPOP_PRIVACY_URL) { flyInButtons.clear(); }
+BaseHomeLayer::BaseHomeLayer() { flyInButtons.clear(); }
 
+// Privacy and more games are for grown-ups: both wait behind the grown-ups' question.
 void BaseHomeLayer::touchEnd(ui::Widget* widget) {
     const std::string& name = widget->getName();
     if (name == "btn_play") playClick();
-    else if (name == "btn_privacy") BelSystemFunction().openUrl(privacyAddress);
-    else if (name == "btn_more") BelSystemFunction().showMoreGame();
+    else if (name == "btn_privacy") ParentGate::open([] { PrivacyStatement::open(); });
+    else if (name == "btn_more") ParentGate::open([] { BelSystemFunction().showMoreGame(); });
 }
 
 void BaseHomeLayer::offerPlainPlayIfNoPlayButton(const std::string& sceneFile) {

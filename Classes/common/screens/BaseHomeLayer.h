@@ -7,7 +7,7 @@
 #include <string>
 
 // The title screen's base: play opens the screen named by `nextLayerName` (after the ad interlude), the privacy
-// button opens the privacy page, nothing flies in. When its scene file gives no play button (a damaged file) it still
+// button shows the privacy statement that comes with the game (after the grown-ups' question), nothing flies in. When its scene file gives no play button (a damaged file) it still
 // lets the child play: a plain play button in the middle of the screen.
 class BaseHomeLayer : public BaseStepLayer {
 public:
@@ -23,7 +23,6 @@ protected:
 
     std::string nextLayerName;
     std::string startSound = "sound/start.mp3";
-    std::string privacyAddress;
     std::string plainPlayPicture = "ui/btn_play.png";
 
     // When the scene file gave no "btn_play" (after attachStudioLayer): logs it and adds the plain play button.

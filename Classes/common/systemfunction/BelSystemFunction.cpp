@@ -48,6 +48,10 @@ void BelSystemFunction::cacheMoreGame() { SystemPlatform::current().cacheMoreGam
 
 void BelSystemFunction::showMoreGame() { SystemPlatform::current().showMoreGame(); }
 
+bool BelSystemFunction::canSendEmail() { return SystemPlatform::current().canSendEmail(); }
+
+std::string BelSystemFunction::savedToAlbumText() { return SystemPlatform::current().savedToAlbumText(); }
+
 int BelSystemFunction::listAssetFiles(const std::string& dir) { return SystemPlatform::current().listAssetFiles(dir); }
 
 std::string BelSystemFunction::getSDCardPath() { return SystemPlatform::current().getSDCardPath(); }

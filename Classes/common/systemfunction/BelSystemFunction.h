@@ -21,6 +21,10 @@ public:
     void sendEmailAndFilePic(const std::string& subject, const std::string& body, const std::string& file);
     // Opens the address in the browser.
     void openUrl(const std::string& url);
+    // Whether a mail can be composed here (the desktop: whether a mail program is installed).
+    bool canSendEmail();
+    // Where a picture kept by saveToAlbum went, as the player is told ("Image was saved to your ... folder!").
+    std::string savedToAlbumText();
 
     // Writes `image`, as an RGB JPEG, into the folder `folder` of the public picture folder (made if missing),
     // named by the time in milliseconds ("1700000000123.jpg"; a later millisecond when that name is taken, so no

@@ -77,9 +77,21 @@ void DesktopSystemPlatform::refreshDCIM(const std::string& path) {
     engine::log::debug(kTag, "no gallery to refresh for " + path);
 }
 
+bool DesktopSystemPlatform::canSendEmail() { return ProcessLauncher::current().canStart(kMailProgram); }
+
+// "Pictures folder" for ~/Pictures; a folder chosen on the command line is named as it is called.
+std::string DesktopSystemPlatform::savedToAlbumText() {
+    const std::string folder = fs::path(getSDCardPath()).filename().string();
+    return "Image was saved to your " + (folder.empty() ? std::string("Pictures") : folder) + " folder!";
+}
+
 void DesktopSystemPlatform::sendEmailAndFilePic(const std::string& subject, const std::string& body,
                                                 const std::string& file) {
-    std::vector<std::string> arguments{"xdg-email", "--subject", subject, "--body", body};
+    if (!canSendEmail()) {
+        engine::log::warn(kTag, std::string("no mail program on this computer (") + kMailProgram + " is not on PATH)");
+        return;
+    }
+    std::vector<std::string> arguments{kMailProgram, "--subject", subject, "--body", body};
     if (!file.empty()) {
         arguments.push_back("--attach");
         arguments.push_back(file);

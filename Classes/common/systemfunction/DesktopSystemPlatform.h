@@ -9,7 +9,8 @@
 //   - public picture folder: set by `setPicturesFolder` (the command line), else $LOLLIPOP_PICTURES_DIR, else the
 //     user's XDG pictures folder (`xdg-user-dir PICTURES`), else $HOME/Pictures;
 //   - addresses open with `xdg-open`, only http:// and https:// ones;
-//   - mail is composed with `xdg-email --subject S --body B --attach FILE`;
+//   - mail is composed with `xdg-email --subject S --body B --attach FILE`, when xdg-email is on PATH;
+//   - a kept picture goes into the pictures folder, and the message names that folder;
 //   - there is no more-games page and no gallery to refresh: those calls only log.
 // Helper programs are started through `ProcessLauncher`, from argument lists, never through a shell.
 class DesktopSystemPlatform final : public SystemPlatform {
@@ -25,6 +26,10 @@ public:
     void refreshDCIM(const std::string& path) override;
     void sendEmailAndFilePic(const std::string& subject, const std::string& body, const std::string& file) override;
     void openUrl(const std::string& url) override;
+    bool canSendEmail() override;
+    std::string savedToAlbumText() override;
+
+    static constexpr const char* kMailProgram = "xdg-email";
 
     // The public picture folder from now on (empty: found again as described above).
     void setPicturesFolder(const std::string& folder);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,8 +141,7 @@ public:
         sigemptyset(&pending);
         if (!wasPending_ && ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
             const timespec now{0, 0};
-            while (::sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {
-            }
+            while (::sigtimedwait(&pipeSignal_, nullptr, &now) < 0 && errno == EINTR) {}
         }
         ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
     }
@@ -222,8 +223,38 @@ private:
     bool broken_ = false;
 };
 
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// As posix_spawnp looks a name up, except that an empty entry of PATH (the working folder) is skipped: a file
+// lying in the folder the game was started from is never taken for the program.
+bool isOnPath(const std::string& name) {
+    const char* variable = std::getenv("PATH");
+    const std::string path = variable ? variable : "";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start && isExecutableFile(path.substr(start, end - start) + "/" + name)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 class SystemProcessLauncher final : public ProcessLauncher {
 public:
+    bool canStart(const std::string& program) override {
+#ifdef __EMSCRIPTEN__
+        (void)program;
+        return false; // a page starts no programs
+#else
+        if (program.empty()) return false;
+        return program.find('/') != std::string::npos ? isExecutableFile(program) : isOnPath(program);
+#endif
+    }
+
     bool launchDetached(const std::vector<std::string>& arguments) override {
         if (arguments.empty()) return false;
         std::vector<char*> argv = argvOf(arguments); // built before fork: the child only calls exec and _exit

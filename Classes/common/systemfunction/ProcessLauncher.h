@@ -41,6 +41,10 @@ public:
     virtual std::unique_ptr<InputPipe> startWithInput(const std::vector<std::string>& arguments,
                                                       std::chrono::milliseconds stallTimeout) = 0;
 
+    // Whether `program` could be started: a name is looked for in the folders of PATH (never through a shell), a
+    // path is taken as it is; either way it must be an executable file.
+    virtual bool canStart(const std::string& program) = 0;
+
     static ProcessLauncher& current();
     // `launcher` runs every program from now on (not owned); null returns to the real one.
     static void use(ProcessLauncher* launcher);

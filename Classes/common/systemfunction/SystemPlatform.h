@@ -23,6 +23,10 @@ public:
                                      const std::string& file) = 0;
     // Opens the address in the browser.
     virtual void openUrl(const std::string& url) = 0;
+    // Whether a mail can be composed here at all (asked before the mail button does anything).
+    virtual bool canSendEmail() = 0;
+    // The words that tell where a picture kept in the album went, in the platform's own terms.
+    virtual std::string savedToAlbumText() = 0;
 
     static SystemPlatform& current();
     // `platform` answers every call from now on (not owned); null returns to the choice above.

@@ -64,6 +64,8 @@ void WebSystemPlatform::openUrl(const std::string& url) {
     browser_.openWindow(url);
 }
 
+std::string WebSystemPlatform::savedToAlbumText() { return browser_.canShareFiles() ? kSharedText : kDownloadedText; }
+
 std::string WebSystemPlatform::mailtoAddress(const std::string& subject, const std::string& body) {
     return "mailto:?subject=" + percentEncoded(subject) + "&body=" + percentEncoded(body);
 }

@@ -27,6 +27,13 @@ public:
     void refreshDCIM(const std::string& path) override;
     void sendEmailAndFilePic(const std::string& subject, const std::string& body, const std::string& file) override;
     void openUrl(const std::string& url) override;
+    // The share sheet or a mailto: address is always there.
+    bool canSendEmail() override { return true; }
+    // Where the browser can share files the picture goes to the share sheet, else it is downloaded.
+    std::string savedToAlbumText() override;
+
+    static constexpr const char* kSharedText = "Image is ready: choose where to keep it!";
+    static constexpr const char* kDownloadedText = "Image was downloaded!";
 
     // "mailto:?subject=...&body=...", each percent-encoded as RFC 3986 asks (UTF-8 bytes, unreserved kept).
     static std::string mailtoAddress(const std::string& subject, const std::string& body);

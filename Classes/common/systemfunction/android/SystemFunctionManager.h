@@ -31,6 +31,11 @@ public:
     void sendEmailAndFilePic(const std::string& subject, const std::string& body, const std::string& file) override;
     // The Android side of this bridge has no browser call; the engine's own Android glue opens addresses.
     void openUrl(const std::string& url) override;
+    // The Android side's mail composer is always there.
+    bool canSendEmail() override { return true; }
+    std::string savedToAlbumText() override { return kCameraRollText; }
+
+    static constexpr const char* kCameraRollText = "Image was saved to your Camera Roll!";
 
 private:
     SystemFunctionManager() = default;
