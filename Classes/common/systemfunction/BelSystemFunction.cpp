@@ -12,6 +12,7 @@
 
 namespace {
 constexpr const char* kTag = "album";
+constexpr const char* kAlbumExtension = ".jpg";
 
 std::int64_t millisecondsNow() {
     using namespace std::chrono;
@@ -32,7 +33,7 @@ bool isPlainFolderName(const std::string& folder) {
 std::string writeUnderFreeAlbumName(const std::vector<std::uint8_t>& jpeg, const std::string& folder) {
     std::int64_t stamp = millisecondsNow();
     for (int tries = 0; tries < 1000; ++tries) {
-        const std::string path = folder + "/" + std::to_string(stamp++) + ".jpg";
+        const std::string path = folder + "/" + std::to_string(stamp++) + kAlbumExtension;
         switch (engine::FileUtils::writeNewFile(path, jpeg.data(), jpeg.size())) {
         case engine::FileUtils::NewFile::Written: return path;
         case engine::FileUtils::NewFile::Taken: continue;
@@ -88,7 +89,7 @@ void BelSystemFunction::saveToAlbum(engine::Image* image, std::function<void(boo
         engine::log::error(kTag, "could not make the folder " + albumFolder);
         return answer(false);
     }
-    const std::vector<std::uint8_t> jpeg = image->encodeForFile("keepsake.jpg"); // JPEG: RGB
+    const std::vector<std::uint8_t> jpeg = image->encodeForFile(kAlbumExtension); // JPEG, from the name: RGB
     const std::string path = jpeg.empty() ? std::string() : writeUnderFreeAlbumName(jpeg, albumFolder);
     if (path.empty()) {
         engine::log::error(kTag, "could not write the picture into " + albumFolder);
