@@ -210,6 +210,16 @@ bool isLeftoverTemporaryName(const std::string& name) {
 }
 } // namespace
 
+bool FileUtils::folderLiesInside(const std::string& folder, const std::string& root) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return false;
+    const auto [rootEnd, at] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    return rootEnd == realRoot.end();
+}
+
 int FileUtils::removeLeftoverTemporaryFiles(const std::string& folder) {
     int removed = 0;
     std::error_code ec;

@@ -53,6 +53,10 @@ public:
     enum class NewFile { Written, Taken, Failed };
     static NewFile writeNewFile(const std::string& fullPath, const void* data, std::size_t size);
 
+    // Whether the folder `folder`, its links followed, lies inside `root` (also with links followed): a folder that
+    // a link leads elsewhere is not.
+    static bool folderLiesInside(const std::string& folder, const std::string& root);
+
     // Removes the temporary files writeFile leaves when the program is killed between writing and renaming
     // ("NAME.tmp-" and 32 hexadecimal digits) directly inside `folder`, and nothing else; says how many went.
     static int removeLeftoverTemporaryFiles(const std::string& folder);

@@ -181,6 +181,25 @@ TEST_F(FileUtilsTest, ANewFileNeverReplacesOneOfTheSameName) {
     EXPECT_TRUE(leftovers(folder_.path("album")).empty()) << "no temporary file is left behind";
 }
 
+TEST_F(FileUtilsTest, AFolderALinkLeadsElsewhereDoesNotLieInside) {
+    fs::create_directories(folder_.path("data/shareCache/share"));
+    fs::create_directories(folder_.path("elsewhere/share"));
+    fs::create_directories(folder_.path("data/linked"));
+    fs::create_symlink(folder_.path("elsewhere"), folder_.path("data/linked/shareCache"));
+    fs::create_symlink(folder_.path("data/shareCache"), folder_.path("data/inner"));
+    struct Case {
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {{"data/shareCache/share", true}, {"data/inner/share", true}, {"data", true},
+                          {"data/linked/shareCache/share", false}, {"elsewhere/share", false},
+                          {"data/../elsewhere", false}, {"data/missing", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FileUtils::folderLiesInside(folder_.path(c.folder), folder_.path("data")), c.inside) << c.folder;
+    fs::create_directories(folder_.path("data-other"));
+    EXPECT_FALSE(FileUtils::folderLiesInside(folder_.path("data-other"), folder_.path("data"))) << "a name that begins alike";
+}
+
 TEST_F(FileUtilsTest, LeftoverTemporaryFilesOfOurPatternAloneAreRemoved) {
     const std::string hex = "0123456789abcdef0123456789abcdef";
     const std::string leftovers[] = {"candy0.png.tmp-" + hex, "1799117466705.jpg.tmp-" + hex};

@@ -223,9 +223,15 @@ void AblumLayer::share() {
 }
 
 std::string AblumLayer::newSharePath() const {
-    const std::string folder = FileUtils::getInstance().getWritablePath() + kShareFolder;
+    const std::string writable = FileUtils::getInstance().getWritablePath();
+    const std::string folder = writable + kShareFolder;
     if (!FileUtils::createDirectories(folder)) {
         log::error(kTag, "could not make the folder " + folder);
+        return {};
+    }
+    // A link in the way would take the picture out of the game's own folder, wherever it points.
+    if (!FileUtils::folderLiesInside(folder, writable)) {
+        log::error(kTag, "the share folder " + folder + " leads out of " + writable + " (a link): nothing is written");
         return {};
     }
     std::int64_t stamp = millisecondsNow();
