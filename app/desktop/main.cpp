@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (!cl->startScreen.empty()) ScreenStart::leavePicturesFor(cl->startScreen, FoodData::getFlavor());
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
-    engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
+    engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "Lollipop");
     if (window) return runWindow(*cl, window);
     if (!cl->recordFile.empty()) {
         std::fprintf(stderr, "--record: no window could be opened (see the log); only a window session is recorded\n");
