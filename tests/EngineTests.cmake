@@ -46,7 +46,7 @@ engine_tests(scene
   GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp PictureCacheTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
 engine_tests(actions SOURCES ActionFormulaTest.cpp ActionManagerTest.cpp ActionTimingTest.cpp AnimateTest.cpp EaseTest.cpp GridActionsTest.cpp)
 engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp
-  GL_SOURCES FrameTimingGlTest.cpp)
+  GL_SOURCES FrameTimingGlTest.cpp RedrawGlTest.cpp)
 engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
 engine_tests(testing SOURCES HeadlessDriverTest.cpp InputRecorderTest.cpp InputScriptTest.cpp)

@@ -101,11 +101,11 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     int depth = 0, stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
-    // The window manager tells its borders once the window is on screen; a window that then reaches out of the
-    // usable area is fitted again.
+    // The window manager tells its borders once the window is on screen, and the window is fitted again to them
+    // (none at all is no answer yet, or no window manager: the usual room is kept).
     WindowBorders borders;
     if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) == 0 &&
-        borders != kUsualBorders)
+        borders != WindowBorders{} && borders != kUsualBorders)
         fitToDisplay(borders);
     SDL_GetWindowSize(window_, &width, &height);
     log::info(kTag, "window " + std::to_string(width) + "x" + std::to_string(height) + " on " + gpu_ + ", depth " +
