@@ -72,7 +72,9 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
         log::warn(kTag, std::string("the display's usable area is unknown (") + SDL_GetError() + "); the window opens " +
                             std::to_string(width) + "x" + std::to_string(height));
     const ScreenRect place = placeWindow({usable.x, usable.y, usable.w, usable.h}, kUsualBorders, aspect_);
-    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height,
+    // Until the window manager has framed it, a new window's place is its frame's.
+    window_ = SDL_CreateWindow(title.c_str(), place.x - kUsualBorders.left, place.y - kUsualBorders.top, place.width,
+                               place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         log::error(kTag, std::string("SDL window cannot be created: ") + SDL_GetError());
@@ -101,18 +103,24 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     int depth = 0, stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
-    // The window manager tells its borders once the window is on screen, and the window is fitted again to them
-    // (none at all is no answer yet, or no window manager: the usual room is kept).
-    WindowBorders borders;
-    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) == 0 &&
-        borders != WindowBorders{} && borders != kUsualBorders)
-        fitToDisplay(borders);
+    fitToKnownBorders();
     SDL_GetWindowSize(window_, &width, &height);
     log::info(kTag, "window " + std::to_string(width) + "x" + std::to_string(height) + " on " + gpu_ + ", depth " +
                         std::to_string(depth) + ", stencil " + std::to_string(stencil) +
                         (eglGetCurrentContext() != EGL_NO_CONTEXT ? ", through EGL" : ""));
     onWindowResized();
     return true;
+}
+
+void SdlView::fitToKnownBorders() {
+    if (bordersKnown_ || fullScreen_) return;
+    // None at all is no answer yet (or no window manager: the usual room is kept).
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
+        borders == WindowBorders{})
+        return;
+    bordersKnown_ = true;
+    if (borders != kUsualBorders) fitToDisplay(borders);
 }
 
 void SdlView::fitToDisplay(const WindowBorders& borders) {
@@ -325,6 +333,7 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
         input.emplace_back(ViewInput::Kind::Quit);
         break;
     case SDL_WINDOWEVENT:
+        fitToKnownBorders(); // the window manager tells them some time after the window is shown
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             onWindowResized();

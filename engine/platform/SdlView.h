@@ -57,6 +57,8 @@ private:
     void onWindowResized();
     // The largest window of its aspect in the usable area of its display, borders and title bar included.
     void fitToDisplay(const WindowBorders& borders);
+    // Fitted again, once, when the window manager has said how large its borders are.
+    void fitToKnownBorders();
     Vec2 windowToFrame(float x, float y) const;
     void pushTilt(std::vector<ViewInput>& input) const;
     void handleFinger(const SDL_Event& event, std::vector<ViewInput>& input);
@@ -75,6 +77,7 @@ private:
     std::int64_t finger_ = 0; // which finger that is
     Vec2 lastTouch_;          // where touch 0 was last (frame pixels)
     bool fullScreen_ = false;
+    bool bordersKnown_ = false;
     bool minimised_ = false; // hidden or minimised
     bool unfocused_ = false;
     enum class Presence { Active, Unfocused, Background };
