@@ -12,9 +12,7 @@ namespace engine {
 // The browser has no display-less GL: the page's canvas, at the frame's size, draws what a headless run draws.
 GLView* createHeadlessView(Size surface, bool portraitFrame) { return WebView::createFixed(surface, portraitFrame); }
 #else
-GLView* createHeadlessView(Size surface, bool portraitFrame) {
-    return HeadlessView::create(surface, portraitFrame);
-}
+GLView* createHeadlessView(Size surface, bool portraitFrame) { return HeadlessView::create(surface, portraitFrame); }
 #endif
 
 } // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 struct PortraitFrame {
     static constexpr float kNarrowest = 9.0f / 21.0f, kWidest = 3.0f / 4.0f; // width over height
 
-    Size size;   // whole pixels
+    Size size;    // whole pixels
     Vec2 topLeft; // where the frame starts on the surface, pixels from its top left corner
 
     // The aspect (width over height) brought into the portrait range.

@@ -15,22 +15,22 @@ TEST(PortraitFrame, KeepsAPortraitShapeBetweenBarsOnAnySurface) {
         Vec2 topLeft;
     };
     const Case cases[] = {
-        {{1080, 1920}, 0, {1080, 1920}, {0, 0}},     // 9:16 phone: all of it
-        {{1536, 2048}, 0, {1536, 2048}, {0, 0}},     // 3:4 tablet
-        {{900, 2100}, 0, {900, 2100}, {0, 0}},       // 9:21
-        {{1920, 1080}, 0, {810, 1080}, {555, 0}},    // landscape desktop: 3:4 between bars
-        {{1280, 800}, 0, {600, 800}, {340, 0}},      // a landscape frame asked of the program
-        {{600, 2000}, 0, {600, 1400}, {0, 300}},     // narrower than 9:21
-        {{0, 0}, 0, {0, 0}, {0, 0}},                 // nothing to draw on
-        {{1024, 1024}, 2.0f / 3, {683, 1024}, {170, 0}}, // a 2:3 window in full screen keeps 2:3
+        {{1080, 1920}, 0, {1080, 1920}, {0, 0}},            // 9:16 phone: all of it
+        {{1536, 2048}, 0, {1536, 2048}, {0, 0}},            // 3:4 tablet
+        {{900, 2100}, 0, {900, 2100}, {0, 0}},              // 9:21
+        {{1920, 1080}, 0, {810, 1080}, {555, 0}},           // landscape desktop: 3:4 between bars
+        {{1280, 800}, 0, {600, 800}, {340, 0}},             // a landscape frame asked of the program
+        {{600, 2000}, 0, {600, 1400}, {0, 300}},            // narrower than 9:21
+        {{0, 0}, 0, {0, 0}, {0, 0}},                        // nothing to draw on
+        {{1024, 1024}, 2.0f / 3, {683, 1024}, {170, 0}},    // a 2:3 window in full screen keeps 2:3
         {{1366, 768}, 640.0f / 1136, {433, 768}, {466, 0}}, // the phone's shape on a laptop's full screen
         {{1280, 800}, 1280.0f / 800, {600, 800}, {340, 0}}, // a landscape shape asked for: 3:4
-        {{500, 500}, -1, {214, 500}, {143, 0}},      // a broken aspect: the narrowest
+        {{500, 500}, -1, {214, 500}, {143, 0}},             // a broken aspect: the narrowest
     };
     for (const Case& c : cases) {
         const PortraitFrame f = c.aspect == 0 ? PortraitFrame::fit(c.surface) : PortraitFrame::fit(c.surface, c.aspect);
-        const std::string where = std::to_string(c.surface.width) + "x" + std::to_string(c.surface.height) + " aspect " +
-                                  std::to_string(c.aspect);
+        const std::string where = std::to_string(c.surface.width) + "x" + std::to_string(c.surface.height) +
+                                  " aspect " + std::to_string(c.aspect);
         EXPECT_EQ(f.size, c.frame) << where << ": " << f.size.width << "x" << f.size.height;
         EXPECT_EQ(f.topLeft, c.topLeft) << where << ": " << f.topLeft.x << "," << f.topLeft.y;
     }
