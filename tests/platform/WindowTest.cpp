@@ -88,8 +88,9 @@ TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     SDL_GetWindowSize(window->getWindow(), &w, &h);
     EXPECT_EQ(h, 1024 - 34) << w << "x" << h;
     EXPECT_NEAR(double(w) / h, double(kWidth) / kHeight, 0.01) << w << "x" << h;
-    EXPECT_GE(y, 32);
-    EXPECT_LE(y + h, 1024);
+    // Without a window manager the window stands where its frame would, the room for a title bar below it.
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + h + 34, 1024);
     EXPECT_GE(x, 0);
     EXPECT_LE(x + w, 1024);
     EXPECT_EQ(view->getFrameSize(), (Size{float(w), float(h)}));
