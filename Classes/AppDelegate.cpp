@@ -94,3 +94,14 @@ void AppDelegate::applicationWillEnterForeground() {
     if (!AdsManager::getInstance()->isFullScreenShowing()) AdLoadingLayerBase::scheduleInterludeOnRunningScene();
     SoundPlayer::getInstance()->resumeBackGroundMusic();
 }
+
+void AppDelegate::applicationDidLoseFocus() {
+    Director::getInstance()->stopAnimation();
+    SoundPlayer::getInstance()->pauseBackGroundMusic();
+}
+
+// The game never left the screen: it goes on where it was, without the interlude of a return from the background.
+void AppDelegate::applicationDidGainFocus() {
+    Director::getInstance()->startAnimation();
+    SoundPlayer::getInstance()->resumeBackGroundMusic();
+}

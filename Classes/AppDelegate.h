@@ -9,7 +9,8 @@ class GLView;
 }
 
 // The game's application object: configures the engine at launch and runs the loading screen; pauses on going
-// to the background and shows the ad interlude on coming back.
+// to the background and shows the ad interlude on coming back; pauses while its window has lost the focus and goes
+// on at once when it has it again.
 class AppDelegate : public engine::Application {
 public:
     // Makes the view when the engine has none yet (the desktop program passes its window or headless view).
@@ -29,6 +30,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLoseFocus() override;
+    void applicationDidGainFocus() override;
 
 private:
     // The temporary files of pictures a killed run was writing (writable folder, share folder, album folder).

@@ -33,7 +33,7 @@ endfunction()
 
 engine_tests(base SOURCES CheckedNumberTest.cpp DecimalTextTest.cpp FreeMemoryTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
-engine_tests(platform SOURCES BrowserInputTest.cpp FileUtilsTest.cpp GLContextTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
+engine_tests(platform SOURCES BrowserInputTest.cpp FileUtilsTest.cpp GLContextTest.cpp PortraitFrameTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
@@ -46,7 +46,7 @@ engine_tests(scene
   GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp PictureCacheTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
 engine_tests(actions SOURCES ActionFormulaTest.cpp ActionManagerTest.cpp ActionTimingTest.cpp AnimateTest.cpp EaseTest.cpp GridActionsTest.cpp)
 engine_tests(director SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp
-  GL_SOURCES FrameTimingGlTest.cpp)
+  GL_SOURCES FrameTimingGlTest.cpp RedrawGlTest.cpp)
 engine_tests(ui SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
 engine_tests(testing SOURCES HeadlessDriverTest.cpp InputRecorderTest.cpp InputScriptTest.cpp)

@@ -128,6 +128,7 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
     HeadlessDriver::Options options;
     options.frameSize = cl.frameSize;
     options.rendering = true;
+    options.portraitFrame = true; // a landscape --frame shows the game's portrait frame between bars, as a window does
     options.seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
 
     // The script is read before anything starts: a bad one is a bad command line, said at once.

@@ -3,12 +3,14 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
 #include "RaiseRequest.h"
+#include "WindowIcon.h"
 #include "WindowRecording.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/SdlView.h"
 #include "engine/testing/HeadlessDriver.h"
@@ -37,6 +39,7 @@ int runWindow(const CommandLine& cl, GLView* view, RaiseListener* raiseRequests,
     AudioEngine::getInstance().useDefaultBackend();
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
+    giveWindowTheGameIcon(*view, FileUtils::getInstance().getResourceRoot());
     // A recorded session runs on simulated time, one fixed step a frame as the headless driver runs it, so that its
     // replay is the same frame for frame (a slow machine plays it slower, never differently).
     std::unique_ptr<WindowRecording> recording;

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     const int setUpErrors = engine::log::count(engine::LogLevel::Error) - errorsBeforeSetUp;
 
     // One view per run: the window when one can be opened; otherwise the headless driver makes the off-screen one.
-    engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "lollipop");
+    engine::GLView* window = cl->forceHeadless ? nullptr : engine::createWindowView(cl->frameSize, "Lollipop");
     if (window) {
         // Only the lock's holder makes the socket another start asks through.
         const auto raiseRequests =

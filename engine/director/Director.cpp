@@ -195,6 +195,10 @@ std::int64_t Director::flushedNanoseconds() const { return renderer_ ? renderer_
 
 void Director::drawScene() {
     if (nextScene_) setNextScene();
+    drawRunningScene();
+}
+
+void Director::drawRunningScene() {
     bool draw = drawingEnabled_ && renderer_;
     if (draw) renderer_->beginFrame();
     const std::int64_t walkStart = threadCpuNanoseconds(), flushedBefore = flushedNanoseconds();
@@ -209,6 +213,15 @@ void Director::drawScene() {
     }
 }
 
+namespace {
+// Input a stopped loop still handles: the life cycle, a redraw, quitting.
+bool isLifeCycle(ViewInput::Kind kind) {
+    using Kind = ViewInput::Kind;
+    return kind == Kind::EnterBackground || kind == Kind::EnterForeground || kind == Kind::FocusLost ||
+           kind == Kind::FocusGained || kind == Kind::Redraw || kind == Kind::Quit;
+}
+} // namespace
+
 void Director::mainLoop(float dt) {
     const std::int64_t frameStart = threadCpuNanoseconds();
     if (purgeRequested_) {
@@ -219,8 +232,7 @@ void Director::mainLoop(float dt) {
     // Input is read even while the loop is stopped: coming back to the foreground arrives that way.
     if (view_)
         for (const ViewInput& input : view_->pollInput()) {
-            if (!animating_ && input.kind != ViewInput::Kind::EnterForeground && input.kind != ViewInput::Kind::Quit)
-                continue;
+            if (!animating_ && !isLifeCycle(input.kind)) continue;
             if (inputObserver_) inputObserver_(input);
             handleViewInput(input);
         }
@@ -288,6 +300,18 @@ void Director::handleViewInput(const ViewInput& input) {
     case Kind::EnterForeground:
         if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
         else startAnimation();
+        break;
+    case Kind::FocusLost:
+        if (Application* app = Application::getInstance()) app->applicationDidLoseFocus();
+        else stopAnimation();
+        break;
+    case Kind::FocusGained:
+        if (Application* app = Application::getInstance()) app->applicationDidGainFocus();
+        else startAnimation();
+        break;
+    case Kind::Redraw:
+        // A running loop draws this frame anyway; a paused one shows the picture it stopped at, drawn again.
+        if (!animating_ && view_ && view_->canDraw()) drawRunningScene();
         break;
     case Kind::Quit: end(); break;
     }

@@ -96,6 +96,8 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    // The running scene drawn as it is, without a pending scene switch (also while the loop is stopped).
+    void drawRunningScene();
     void purge();
     // Refreshes the frame services record every layer reads (engine/base/FrameServices.h).
     void publishServices();

@@ -3,8 +3,9 @@
 
 namespace engine {
 
-// The game's application object: the engine calls it when launching has finished and when the app goes to the
-// background or comes back. One exists at a time.
+// The game's application object: the engine calls it when launching has finished, when the app goes to the
+// background (hidden, minimised) or comes back, and when its window loses the focus or gets it again while shown.
+// One exists at a time.
 class Application {
 public:
     virtual ~Application();
@@ -15,6 +16,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    virtual void applicationDidLoseFocus() = 0;
+    virtual void applicationDidGainFocus() = 0;
 
 protected:
     Application();

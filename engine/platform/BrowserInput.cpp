@@ -2,14 +2,12 @@
 
 #include "engine/platform/ArrowKeyTilt.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 namespace {
 constexpr double kStandardGravity = 9.80665;
-constexpr float kNarrowest = 9.0f / 21.0f, kWidest = 3.0f / 4.0f; // width over height
 } // namespace
 
 void BrowserInput::setGeometry(Size cssSize, Size surfacePixels, Vec2 frameTopLeft) {
@@ -126,20 +124,6 @@ void BrowserInput::visibility(bool hidden, std::vector<ViewInput>& out) {
     hidden_ = hidden;
     if (hidden) cancelHeldTouch(out);
     out.emplace_back(hidden ? ViewInput::Kind::EnterBackground : ViewInput::Kind::EnterForeground);
-}
-
-BrowserInput::Frame BrowserInput::fitFrame(Size surface) {
-    Frame frame{surface, {}};
-    if (surface.width <= 0 || surface.height <= 0) return frame;
-    const float aspect = std::clamp(surface.width / surface.height, kNarrowest, kWidest);
-    float w = surface.width, h = std::round(surface.width / aspect);
-    if (h > surface.height) {
-        h = surface.height;
-        w = std::round(surface.height * aspect);
-    }
-    frame.size = {w, h};
-    frame.topLeft = {std::floor((surface.width - w) / 2), std::floor((surface.height - h) / 2)};
-    return frame;
 }
 
 } // namespace engine

@@ -39,14 +39,6 @@ public:
     // z = -1) for the browser's (which reports the opposite of gravity's pull, in m/s^2).
     static Acceleration fromDeviceMotion(double x, double y, double z, double timestamp);
 
-    // The frame on a canvas drawing buffer: the whole buffer for portrait shapes from 9:21 to 3:4 (phones and
-    // tablets), else the nearest of those shapes, centred between bars (a landscape desktop browser).
-    struct Frame {
-        Size size;
-        Vec2 topLeft;
-    };
-    static Frame fitFrame(Size surfacePixels);
-
 private:
     Vec2 toFrame(float x, float y) const;
     void cancelHeldTouch(std::vector<ViewInput>& out);

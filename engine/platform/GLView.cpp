@@ -20,6 +20,12 @@ void GLView::setFrameSize(Size size) {
     updateDesignResolution();
 }
 
+void GLView::placeFrame(Size surface, const PortraitFrame& frame) {
+    // The surface's frame origin is its lower left corner.
+    setSurface(surface, {frame.topLeft.x, surface.height - frame.size.height - frame.topLeft.y});
+    GLView::setFrameSize(frame.size); // the surface is sized already (a headless view's resize would redo it)
+}
+
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (!(width > 0 && height > 0)) {
         log::warn("view", "design resolution " + std::to_string(width) + " x " + std::to_string(height) +
@@ -78,9 +84,10 @@ std::vector<ViewInput> GLView::pollInput() {
     return input;
 }
 
-NullView* NullView::create(Size frameSize) {
+NullView* NullView::create(Size surface, bool portraitFrame) {
     return createInitialised(new (std::nothrow) NullView(), [&](NullView& made) {
-        made.setFrameSize(frameSize);
+        if (portraitFrame) made.placeFrame(surface, PortraitFrame::fit(surface));
+        else made.setFrameSize(surface);
         return true;
     });
 }

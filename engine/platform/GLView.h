@@ -2,6 +2,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/events/Event.h"
+#include "engine/platform/PortraitFrame.h"
 
 #include <functional>
 #include <string>
@@ -17,10 +18,13 @@ struct GLContextAttrs {
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 0, stencilBits = 0, multisamplingCount = 0;
 };
 
-// Input a view collects from its platform, delivered to the director once per frame.
+// Input a view collects from its platform, delivered to the director once per frame. The game's life cycle: the
+// background is the window hidden or minimised (the page hidden), and coming back from it is EnterForeground; a
+// window still shown that lost the keyboard focus is FocusLost, FocusGained when it has it again. Redraw: the window
+// system lost the window's picture (uncovered, reparented) and asks for it again, also while the game is paused.
 struct ViewInput {
     enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Acceleration,
-                      EnterBackground, EnterForeground, Quit };
+                      EnterBackground, EnterForeground, FocusLost, FocusGained, Redraw, Quit };
     explicit ViewInput(Kind k) : kind(k) {}
     Kind kind;
     int touchId = 0;
@@ -80,6 +84,8 @@ protected:
         surfaceSize_ = surface;
         frameOrigin_ = frameOrigin;
     }
+    // The surface and the frame on it (placed from its top left corner, as PortraitFrame gives it).
+    void placeFrame(Size surface, const PortraitFrame& frame);
     // The first failure is logged as an error and kept; the view cannot draw from then on.
     void reportDrawingFailure(const std::string& why);
     // Platform events since the last call (window views override it).
@@ -113,7 +119,8 @@ private:
 // A view without drawing: the engine runs its logic at a given frame size (engine unit tests, logic-only runs).
 class NullView final : public SimulatedDeviceView {
 public:
-    static NullView* create(Size frameSize);
+    // The frame is the surface, or with portraitFrame the game's portrait frame on it (PortraitFrame::fit).
+    static NullView* create(Size surface, bool portraitFrame = false);
     bool hasGLContext() const override { return false; }
     std::string describe() const override { return "null view"; }
 

@@ -22,12 +22,13 @@ std::unordered_map<EGLDisplay, int>& displayUsers() {
 
 } // namespace
 
-HeadlessView* HeadlessView::create(Size frameSize) {
+HeadlessView* HeadlessView::create(Size surface, bool portraitFrame) {
     return createInitialised(new (std::nothrow) HeadlessView(), [&](HeadlessView& made) {
         if (!made.initContext() ||
-            !made.createFramebuffer(static_cast<int>(frameSize.width), static_cast<int>(frameSize.height)))
+            !made.createFramebuffer(static_cast<int>(surface.width), static_cast<int>(surface.height)))
             return false;
-        made.GLView::setFrameSize(frameSize);
+        if (portraitFrame) made.placeFrame(surface, PortraitFrame::fit(surface));
+        else made.GLView::setFrameSize(surface);
         return true;
     });
 }
@@ -167,10 +168,11 @@ void HeadlessView::setFrameSize(Size size) {
         destroyFramebuffer();
         if (!createFramebuffer(static_cast<int>(size.width), static_cast<int>(size.height))) {
             log::error(kTag, "keeping the old frame size");
-            createFramebuffer(static_cast<int>(frameSize_.width), static_cast<int>(frameSize_.height));
+            createFramebuffer(static_cast<int>(getSurfaceSize().width), static_cast<int>(getSurfaceSize().height));
             return;
         }
     }
+    setSurface({}, {});
     GLView::setFrameSize(size);
 }
 

@@ -14,8 +14,11 @@ namespace engine {
 // frames that clip through its own stencil frame, as in a window).
 class HeadlessView final : public SimulatedDeviceView {
 public:
-    // Null and a log line when EGL or the frame buffer cannot be set up. Autoreleased.
-    static HeadlessView* create(Size frameSize);
+    // A frame buffer of the surface's size; the frame is all of it, or with portraitFrame the game's portrait frame
+    // centred on it between bars (PortraitFrame::fit). Null and a log line when EGL or the frame buffer cannot be
+    // set up. Autoreleased.
+    static HeadlessView* create(Size surface, bool portraitFrame = false);
+    // A new frame buffer of that size, all of it the frame.
 
     bool hasGLContext() const override { return true; }
     void makeCurrent() override;

@@ -10,9 +10,9 @@ namespace engine {
 
 #ifdef __EMSCRIPTEN__
 // The browser has no display-less GL: the page's canvas, at the frame's size, draws what a headless run draws.
-GLView* createHeadlessView(Size frameSize) { return WebView::createFixed(frameSize); }
+GLView* createHeadlessView(Size surface, bool portraitFrame) { return WebView::createFixed(surface, portraitFrame); }
 #else
-GLView* createHeadlessView(Size frameSize) { return HeadlessView::create(frameSize); }
+GLView* createHeadlessView(Size surface, bool portraitFrame) { return HeadlessView::create(surface, portraitFrame); }
 #endif
 
 } // namespace engine

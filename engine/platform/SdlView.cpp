@@ -8,6 +8,7 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -15,6 +16,8 @@ namespace engine {
 
 namespace {
 constexpr const char* kTag = "view";
+// What window managers add, until this one says: a title bar and thin borders.
+constexpr WindowBorders kUsualBorders{32, 2, 2, 2};
 } // namespace
 
 SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
@@ -63,7 +66,15 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
         return false;
     }
     aspect_ = static_cast<float>(width) / static_cast<float>(height);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    frameAspect_ = PortraitFrame::clampAspect(aspect_);
+    SDL_Rect usable{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        log::warn(kTag, std::string("the display's usable area is unknown (") + SDL_GetError() + "); the window opens " +
+                            std::to_string(width) + "x" + std::to_string(height));
+    const ScreenRect place = placeWindow({usable.x, usable.y, usable.w, usable.h}, kUsualBorders, aspect_);
+    // Until the window manager has framed it, a new window's place is its frame's.
+    window_ = SDL_CreateWindow(title.c_str(), place.x - kUsualBorders.left, place.y - kUsualBorders.top, place.width,
+                               place.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         log::error(kTag, std::string("SDL window cannot be created: ") + SDL_GetError());
@@ -92,10 +103,45 @@ bool SdlView::init(Size frameSize, const std::string& title, const GLContextAttr
     int depth = 0, stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    fitToKnownBorders();
+    SDL_GetWindowSize(window_, &width, &height);
     log::info(kTag, "window " + std::to_string(width) + "x" + std::to_string(height) + " on " + gpu_ + ", depth " +
                         std::to_string(depth) + ", stencil " + std::to_string(stencil) +
                         (eglGetCurrentContext() != EGL_NO_CONTEXT ? ", through EGL" : ""));
     onWindowResized();
+    return true;
+}
+
+void SdlView::fitToKnownBorders() {
+    if (bordersKnown_ || fullScreen_) return;
+    // None at all is no answer yet (or no window manager: the usual room is kept).
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0 ||
+        borders == WindowBorders{})
+        return;
+    bordersKnown_ = true;
+    if (borders != kUsualBorders) fitToDisplay(borders);
+}
+
+void SdlView::fitToDisplay(const WindowBorders& borders) {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const ScreenRect place = placeWindow({usable.x, usable.y, usable.w, usable.h}, borders, aspect_);
+    SDL_SetWindowSize(window_, place.width, place.height);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+}
+
+bool SdlView::setIcon(int width, int height, const std::uint8_t* rgba) {
+    if (!window_ || !rgba || width <= 0 || height <= 0) return false;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        log::warn(kTag, std::string("the window's icon is refused: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon); // SDL keeps a copy
+    SDL_FreeSurface(icon);
     return true;
 }
 
@@ -111,9 +157,11 @@ bool SdlView::reopenOverEgl() {
                                        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    SDL_GetWindowPosition(window_, &x, &y);
     SDL_DestroyWindow(window_);
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
     if (!window_) log::error(kTag, std::string("SDL window cannot be created again for EGL: ") + SDL_GetError());
     return window_ != nullptr;
 }
@@ -197,12 +245,9 @@ void SdlView::onWindowResized() {
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
     if (drawableW <= 0 || drawableH <= 0) return;
-    // The frame has the device's aspect, centred on the drawable between bars (none or a pixel in a window).
-    int frameW = 0, frameH = 0;
-    fitAspect(drawableW, drawableH, aspect_, frameW, frameH);
-    setSurface({static_cast<float>(drawableW), static_cast<float>(drawableH)},
-               {static_cast<float>((drawableW - frameW) / 2), static_cast<float>((drawableH - frameH) / 2)});
-    setFrameSize({static_cast<float>(frameW), static_cast<float>(frameH)});
+    // The frame keeps its portrait shape, centred on the drawable between bars (none or a pixel in a portrait window).
+    const Size surface{static_cast<float>(drawableW), static_cast<float>(drawableH)};
+    placeFrame(surface, PortraitFrame::fit(surface, frameAspect_));
 }
 
 Vec2 SdlView::windowToFrame(float x, float y) const {
@@ -224,18 +269,36 @@ void SdlView::pushTilt(std::vector<ViewInput>& input) const {
     input.push_back(tilt);
 }
 
-void SdlView::updateBackground(std::vector<ViewInput>& input) {
-    const bool background = minimised_ || unfocused_;
-    if (background == inBackground_) return;
-    inBackground_ = background;
+void SdlView::cancelHeldTouch(std::vector<ViewInput>& input) {
+    if (!mouseDown_ && !fingerDown_) return;
+    ViewInput cancel{ViewInput::Kind::TouchCancelled};
+    cancel.framePoint = lastTouch_;
+    input.push_back(cancel);
+    mouseDown_ = fingerDown_ = false;
+}
+
+void SdlView::updatePresence(std::vector<ViewInput>& input) {
+    using Kind = ViewInput::Kind;
+    const Presence now = minimised_ ? Presence::Background : unfocused_ ? Presence::Unfocused : Presence::Active;
+    if (now == presence_) return;
+    const Presence was = presence_;
+    presence_ = now;
     // A touch held when the window goes away would never be released: it is cancelled where it was.
-    if (background && (mouseDown_ || fingerDown_)) {
-        ViewInput cancel{ViewInput::Kind::TouchCancelled};
-        cancel.framePoint = lastTouch_;
-        input.push_back(cancel);
-        mouseDown_ = fingerDown_ = false;
+    if (now != Presence::Active) cancelHeldTouch(input);
+    switch (now) {
+    case Presence::Background:
+        returnPending_ = true;
+        input.emplace_back(Kind::EnterBackground);
+        break;
+    case Presence::Unfocused:
+        // Shown again but without the focus, the game stays paused; it comes back from the background with the focus.
+        if (was == Presence::Active) input.emplace_back(Kind::FocusLost);
+        break;
+    case Presence::Active:
+        input.emplace_back(returnPending_ ? Kind::EnterForeground : Kind::FocusGained);
+        returnPending_ = false;
+        break;
     }
-    input.emplace_back(background ? ViewInput::Kind::EnterBackground : ViewInput::Kind::EnterForeground);
 }
 
 void SdlView::handleFinger(const SDL_Event& event, std::vector<ViewInput>& input) {
@@ -279,26 +342,35 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
         input.emplace_back(ViewInput::Kind::Quit);
         break;
     case SDL_WINDOWEVENT:
+        fitToKnownBorders(); // the window manager tells them some time after the window is shown
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: onWindowResized(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            onWindowResized();
+            input.emplace_back(ViewInput::Kind::Redraw); // a paused game shows its picture at the new size
+            break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
-            updateBackground(input);
+            updatePresence(input);
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_EXPOSED:
             minimised_ = false;
-            updateBackground(input);
+            updatePresence(input);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window system lost the window's picture (uncovered, reparented, mapped again) and asks for it.
+            minimised_ = false;
+            updatePresence(input);
+            input.emplace_back(ViewInput::Kind::Redraw);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             unfocused_ = true;
-            updateBackground(input);
+            updatePresence(input);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             unfocused_ = false;
-            updateBackground(input);
+            updatePresence(input);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (!closeRequested_) input.emplace_back(ViewInput::Kind::Quit);

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/platform/GLView.h"
+#include "engine/platform/WindowPlacement.h"
 
 #include <cstdint>
 #include <string>
@@ -9,17 +10,23 @@ union SDL_Event;
 
 namespace engine {
 
-// A desktop window with an OpenGL ES 2 context (SDL2, GLX/EGL). The window can be resized and keeps the aspect it was
-// opened with; F11 or Alt+Enter toggles full screen, where the frame keeps that aspect between bars. Input: the
+// A desktop window with an OpenGL ES 2 context (SDL2, GLX/EGL). It opens at the largest size of the asked aspect that
+// fits the display's usable area with the window's borders and title bar, inside that area; it can be resized and
+// keeps that aspect. The game's frame keeps a portrait shape (PortraitFrame) of that aspect, between bars where the
+// window is wider; F11 or Alt+Enter toggles full screen, where the frame keeps its shape between bars. Input: the
 // left mouse button and the first finger on a touch screen are touch 0 (frame pixels, origin top left; the mouse
 // clicks SDL makes from fingers are dropped), Escape is the back key, arrow keys tilt the device while held
-// (arrowKeyTilt; flat again when released), hiding or minimising the window or leaving its focus sends the game to
-// the background (a touch held then is cancelled), coming back brings it back, closing it quits. Nothing of the
-// window is stored.
+// (arrowKeyTilt; flat again when released). Hiding or minimising the window sends the game to the background and
+// showing it again brings it back (once it has the focus); losing the focus while shown is FocusLost and getting it
+// back FocusGained (a touch held as either goes is cancelled); the window system asking for the picture again is
+// Redraw; closing it quits. Nothing of the window is stored.
 class SdlView final : public GLView {
 public:
-    // Null and a log line when there is no display or the GL ES context cannot be made. Autoreleased.
+    // A window of frameSize's aspect fitted to the display (above). Null and a log line when there is no display or
+    // the GL ES context cannot be made. Autoreleased.
     static SdlView* create(Size frameSize, const std::string& title, const GLContextAttrs& attributes = {});
+    // The window's icon from RGBA pixels, rows from the top; false and a log line when SDL refuses it.
+    bool setIcon(int width, int height, const std::uint8_t* rgba);
 
     bool hasGLContext() const override { return true; }
     void makeCurrent() override;
@@ -51,25 +58,34 @@ private:
     bool reopenOverEgl();
     void handle(const SDL_Event& event, std::vector<ViewInput>& input);
     void onWindowResized();
+    // The largest window of its aspect in the usable area of its display, borders and title bar included.
+    void fitToDisplay(const WindowBorders& borders);
+    // Fitted again, once, when the window manager has said how large its borders are.
+    void fitToKnownBorders();
     Vec2 windowToFrame(float x, float y) const;
     void pushTilt(std::vector<ViewInput>& input) const;
     void handleFinger(const SDL_Event& event, std::vector<ViewInput>& input);
-    // Background while the window is hidden, minimised or without focus: says so when that changes.
-    void updateBackground(std::vector<ViewInput>& input);
+    // Says when the window's presence changes (shown with focus, shown without it, hidden or minimised).
+    void updatePresence(std::vector<ViewInput>& input);
+    void cancelHeldTouch(std::vector<ViewInput>& input);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::uint64_t contextId_ = 0;
     bool videoStarted_ = false;
-    float aspect_ = 1;     // width / height, kept on resize
+    float aspect_ = 1;      // the window's width / height, kept on resize
+    float frameAspect_ = 1; // the game's frame's: the window's, brought into the portrait range
     bool mouseDown_ = false;
     bool fingerDown_ = false; // the first finger holds touch 0
     std::int64_t finger_ = 0; // which finger that is
     Vec2 lastTouch_;          // where touch 0 was last (frame pixels)
     bool fullScreen_ = false;
+    bool bordersKnown_ = false;
     bool minimised_ = false; // hidden or minimised
     bool unfocused_ = false;
-    bool inBackground_ = false;
+    enum class Presence { Active, Unfocused, Background };
+    Presence presence_ = Presence::Active;
+    bool returnPending_ = false; // was in the background and has not come back (shown, but without focus so far)
     bool closeRequested_ = false;
     bool left_ = false, right_ = false, up_ = false, down_ = false;
     std::string gpu_;

@@ -79,12 +79,12 @@ WebView* WebView::createFollowingPage() {
     return createInitialised(new (std::nothrow) WebView(), [](WebView& made) { return made.init(true, {}); });
 }
 
-WebView* WebView::createFixed(Size frameSize) {
+WebView* WebView::createFixed(Size surface, bool portraitFrame) {
     return createInitialised(new (std::nothrow) WebView(),
-                             [&](WebView& made) { return made.init(false, frameSize); });
+                             [&](WebView& made) { return made.init(false, surface, portraitFrame); });
 }
 
-bool WebView::init(bool followPage, Size frameSize) {
+bool WebView::init(bool followPage, Size frameSize, bool portraitFrame) {
     followPage_ = followPage;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -117,7 +117,8 @@ bool WebView::init(bool followPage, Size frameSize) {
     } else {
         const int width = static_cast<int>(frameSize.width), height = static_cast<int>(frameSize.height);
         emscripten_set_canvas_element_size(kCanvas, width, height);
-        setFrameSize(frameSize);
+        if (portraitFrame) placeFrame(frameSize, PortraitFrame::fit(frameSize));
+        else setFrameSize(frameSize);
     }
     log::info(kTag, "WebGL on " + gpu_ + ", frame " + std::to_string(static_cast<int>(frameSize_.width)) + "x" +
                         std::to_string(static_cast<int>(frameSize_.height)));
@@ -169,11 +170,9 @@ void WebView::fitToPage() {
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(kCanvas, width, height);
     const Size surface{static_cast<float>(width), static_cast<float>(height)};
-    const BrowserInput::Frame frame = BrowserInput::fitFrame(surface);
+    const PortraitFrame frame = PortraitFrame::fit(surface);
     browser_.setGeometry({static_cast<float>(cssWidth), static_cast<float>(cssHeight)}, surface, frame.topLeft);
-    // The surface's frame origin is its lower left corner.
-    setSurface(surface, {frame.topLeft.x, surface.height - frame.size.height - frame.topLeft.y});
-    setFrameSize(frame.size);
+    placeFrame(surface, frame);
 }
 
 void WebView::makeCurrent() {

@@ -9,7 +9,7 @@ namespace engine {
 
 // The browser build's view: a WebGL 1 context on the page's canvas ("#canvas"). Made to follow the page, the
 // canvas's drawing buffer is its CSS size times devicePixelRatio, the frame fills it in portrait shapes and keeps a
-// portrait shape between bars otherwise (BrowserInput::fitFrame), and the page's touches, mouse, keys, motion sensor
+// portrait shape between bars otherwise (PortraitFrame), and the page's touches, mouse, keys, motion sensor
 // and visibility are the game's input (BrowserInput). Made with a fixed frame, the buffer has that size, and only
 // queued input reaches the game (the in-page tour) and the density is the desktop's. A lost WebGL context is a
 // drawing failure.
@@ -17,7 +17,8 @@ class WebView final : public GLView {
 public:
     // Null and a log line when no WebGL context can be made. Autoreleased.
     static WebView* createFollowingPage();
-    static WebView* createFixed(Size frameSize);
+    // A drawing buffer of the surface's size, all of it the frame or with portraitFrame the game's portrait frame.
+    static WebView* createFixed(Size surface, bool portraitFrame = false);
 
     bool hasGLContext() const override { return context_ != 0; }
     void makeCurrent() override;
@@ -32,7 +33,7 @@ protected:
 private:
     WebView() = default;
     ~WebView() override;
-    bool init(bool followPage, Size frameSize);
+    bool init(bool followPage, Size frameSize, bool portraitFrame = false);
     void listen();
     // Sizes the drawing buffer and the frame after the page's layout (or devicePixelRatio) changed.
     void fitToPage();

@@ -24,8 +24,8 @@ HeadlessDriver::HeadlessDriver(const Options& options) : clock_(std::make_shared
     Random::shared().setSeed(options.seed);
     Director* director = Director::getInstance();
     director->setClock(clock_);
-    GLView* view = options.rendering ? createHeadlessView(options.frameSize) : nullptr;
-    if (!view) view = NullView::create(options.frameSize);
+    GLView* view = options.rendering ? createHeadlessView(options.frameSize, options.portraitFrame) : nullptr;
+    if (!view) view = NullView::create(options.frameSize, options.portraitFrame);
     director->setOpenGLView(view);
     view_ = view;
 }
@@ -156,6 +156,8 @@ void HeadlessDriver::setMotionSensor(bool present) {
 
 void HeadlessDriver::enterBackground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterBackground}); }
 void HeadlessDriver::enterForeground() { view_->queueInput(ViewInput{ViewInput::Kind::EnterForeground}); }
+void HeadlessDriver::loseFocus() { view_->queueInput(ViewInput{ViewInput::Kind::FocusLost}); }
+void HeadlessDriver::gainFocus() { view_->queueInput(ViewInput{ViewInput::Kind::FocusGained}); }
 
 Node* HeadlessDriver::findNode(const std::string& name) const {
     Scene* running = Director::getInstance()->getRunningScene();

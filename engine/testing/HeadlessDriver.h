@@ -27,6 +27,9 @@ public:
     struct Options {
         Size frameSize{640, 960};
         bool rendering = false;  // draw every frame into an off-screen frame buffer
+        // frameSize is the picture's; the game's frame on it keeps a portrait shape between bars (PortraitFrame),
+        // as in the game's window. Off: the frame is the whole picture, whatever its shape (engine tests).
+        bool portraitFrame = false;
         std::uint64_t seed = 1;
     };
 
@@ -70,6 +73,9 @@ public:
     void setMotionSensor(bool present);
     void enterBackground();
     void enterForeground();
+    // The window loses the keyboard focus while it stays on screen, and gets it back.
+    void loseFocus();
+    void gainFocus();
 
     // Searches the running scene (and a transition's incoming scene).
     Node* findNode(const std::string& name) const;

@@ -62,6 +62,9 @@ void InputRecorder::record(long frame, const ViewInput& input, const GLView& vie
     }
     case Kind::EnterBackground: event = "background"; break;
     case Kind::EnterForeground: event = "foreground"; break;
+    case Kind::FocusLost: event = "focus-lost"; break;
+    case Kind::FocusGained: event = "focus-gained"; break;
+    case Kind::Redraw: // the same picture again: nothing of the game changes
     case Kind::Quit: break;
     }
     if (!event.empty()) lines_.push_back({frame, false, "at " + std::to_string(frame) + " " + event});

@@ -139,9 +139,22 @@ std::string checkScreenshotName(const std::string& name) {
                                    printable(name) + "\"";
 }
 
+// The window leaving and coming back: to the background and back, or the focus lost and gained while shown.
+bool isLifeCycleWord(const std::string& word) {
+    return word == "background" || word == "foreground" || word == "focus-lost" || word == "focus-gained";
+}
+
+void queueLifeCycle(HeadlessDriver& driver, const std::string& word) {
+    if (word == "background") driver.enterBackground();
+    else if (word == "foreground") driver.enterForeground();
+    else if (word == "focus-lost") driver.loseFocus();
+    else driver.gainFocus();
+}
+
 // `at FRAME EVENT`: one piece of input queued for that frame, or a screenshot of it once drawn.
 std::string checkAt(const std::vector<std::string>& w) {
-    const std::string usage = "at takes FRAME and touch, tilt, key, background, foreground or screenshot";
+    const std::string usage =
+        "at takes FRAME and touch, tilt, key, background, foreground, focus-lost, focus-gained or screenshot";
     if (w.size() < 3) return usage;
     std::string problem;
     if (!parseNumberText(w[1])) return usage;
@@ -158,7 +171,7 @@ std::string checkAt(const std::vector<std::string>& w) {
         return n == 2 && keyNames().count(event[1]) && (event[2] == "down" || event[2] == "up")
                    ? ""
                    : "key takes back, menu, left, right, up, down, enter or space, then down or up";
-    if (e == "background" || e == "foreground") return n == 0 ? "" : e + " takes no argument";
+    if (isLifeCycleWord(e)) return n == 0 ? "" : e + " takes no argument";
     if (e == "screenshot") return n == 1 ? checkScreenshotName(event[1]) : "screenshot takes a NAME";
     return usage;
 }
@@ -195,7 +208,7 @@ std::string checkSyntax(const std::vector<std::string>& w) {
     if (usages().count(c)) return checkForm(w);
     if (c == "at") return checkAt(w);
     if (c == "start") return checkStart(w);
-    if (c == "back" || c == "background" || c == "foreground") return n == 0 ? "" : c + " takes no argument";
+    if (c == "back" || isLifeCycleWord(c)) return n == 0 ? "" : c + " takes no argument";
     if (c == "screenshot") {
         if (n != 1) return "screenshot takes a NAME";
         return checkScreenshotName(w[1]);
@@ -265,8 +278,7 @@ std::string runAt(HeadlessDriver& driver, const std::vector<std::string>& w,
         driver.tilt({number(w[3]), number(w[4]), number(w[5]), 0});
         return "";
     }
-    if (e == "background") driver.enterBackground();
-    else if (e == "foreground") driver.enterForeground();
+    if (isLifeCycleWord(e)) queueLifeCycle(driver, e);
     else driver.key(keyNames().at(w[3]), w[4] == "down");
     return "";
 }
@@ -382,11 +394,8 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
         } else if (cmd == "tilt") {
             driver.tilt({number(w[1]), number(w[2]), number(w[3]), 0});
             driver.step();
-        } else if (cmd == "background") {
-            driver.enterBackground();
-            driver.step();
-        } else if (cmd == "foreground") {
-            driver.enterForeground();
+        } else if (isLifeCycleWord(cmd)) {
+            queueLifeCycle(driver, cmd);
             driver.step();
         } else if (cmd == "screenshot") {
             if (!screenshot || !screenshot(w[1])) { fail(c, "could not write screenshot " + printable(w[1])); break; }

@@ -15,8 +15,10 @@ Image* captureView(GLView& view) {
     }
     view.makeCurrent();
     // Commands queued since the last frame (render textures drawn from logic) belong to the next frame, not this one.
-    Size frame = view.getFrameSize();
-    return Renderer::readPixels({0, 0, frame.width, frame.height});
+    // The frame alone, without the bars around it.
+    const Size frame = view.getFrameSize();
+    const Vec2 origin = view.getFrameOrigin();
+    return Renderer::readPixels({origin.x, origin.y, frame.width, frame.height});
 }
 
 bool saveScreenshot(GLView& view, const std::string& fullPath) {

@@ -250,8 +250,42 @@ public:
         calls.push_back("foreground");
         Director::getInstance()->startAnimation();
     }
+    void applicationDidLoseFocus() override {
+        calls.push_back("focus lost");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationDidGainFocus() override {
+        calls.push_back("focus gained");
+        Director::getInstance()->startAnimation();
+    }
     std::vector<std::string> calls;
 };
+
+// Each call reaches the application also while the loop is stopped (focus lost, then minimised, then back).
+TEST_F(DirectorTest, FocusAndBackgroundReachTheApplicationWhileTheLoopIsStopped) {
+    RecordingApplication app;
+    Scene* s = Scene::create();
+    int ticks = 0;
+    s->schedule([&](float) { ++ticks; }, "tick");
+    director().runWithScene(s);
+    driver().step(2);
+    const int before = ticks;
+    driver().loseFocus();
+    driver().step(3);
+    EXPECT_FALSE(director().isAnimating());
+    driver().enterBackground();
+    driver().step(3);
+    EXPECT_EQ(before, ticks);
+    driver().enterForeground();
+    driver().step(1);
+    driver().loseFocus();
+    driver().gainFocus();
+    driver().step(4);
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ((std::vector<std::string>{"focus lost", "background", "foreground", "focus lost", "focus gained"}),
+              app.calls);
+    EXPECT_EQ(before + 5, ticks);
+}
 
 TEST_F(DirectorTest, BackgroundAndForegroundReachTheApplicationAndStopTheLoop) {
     RecordingApplication app;

@@ -73,6 +73,49 @@ TEST_F(Lifecycle, BackgroundStopsTheFrameLoopAndTheMusicAndForegroundStartsBothW
     EXPECT_EQ(driver().runningScreenName(), "LoadingLayer");
 }
 
+// The window still on screen lost the focus (another window clicked): paused as in the background, and back at once.
+TEST_F(Lifecycle, FocusLostPausesTheLoopAndTheMusicAndFocusGainedGoesOnWithoutTheInterlude) {
+    Node* girl = driver().findNode("girl");
+    ASSERT_NE(girl, nullptr);
+    audio().clearCalls();
+
+    driver().loseFocus();
+    driver().step();
+    const std::uint64_t frames = director().getTotalFrames();
+    const Vec2 girlAt = girl->getPosition();
+    driver().advance(2.0);
+    EXPECT_FALSE(director().isAnimating());
+    EXPECT_EQ(director().getTotalFrames(), frames);
+    EXPECT_EQ(girl->getPosition(), girlAt);
+    EXPECT_EQ(audio().musicState(), MusicState::Paused);
+
+    driver().gainFocus();
+    driver().advance(0.5);
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ(director().getTotalFrames(), frames + 30);
+    EXPECT_EQ(audio().musicState(), MusicState::Playing);
+    const std::vector<AudioOp> ops = audio().operations(); // then the screen's own sounds as it goes on
+    ASSERT_GE(ops.size(), 2u);
+    EXPECT_EQ((std::vector<AudioOp>(ops.begin(), ops.begin() + 2)),
+              (std::vector<AudioOp>{AudioOp::PauseMusic, AudioOp::ResumeMusic}));
+    EXPECT_EQ(interludesShown(), 0);
+    EXPECT_EQ(AdLoadingLayerBase::getCurrent(), nullptr);
+}
+
+// Focus lost first, then minimised (the usual order on some desktops): the return is one from the background.
+TEST_F(Lifecycle, MinimisedAfterTheFocusWentComesBackWithOneInterlude) {
+    driver().loseFocus();
+    driver().step();
+    driver().enterBackground();
+    driver().advance(1.0);
+    EXPECT_FALSE(director().isAnimating());
+    driver().enterForeground();
+    driver().step(2);
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ(interludesShown(), 1);
+    EXPECT_EQ(audio().musicState(), MusicState::Playing);
+}
+
 TEST_F(Lifecycle, InterludeComesAtTheNextFrameNotDuringTheForegroundCall) {
     app->applicationDidEnterBackground();
     app->applicationWillEnterForeground();

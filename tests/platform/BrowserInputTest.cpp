@@ -112,27 +112,4 @@ TEST(BrowserInput, AHiddenPageIsTheBackgroundAndCancelsAHeldTouch) {
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].kind, expected[i]) << i;
 }
 
-TEST(BrowserInput, TheFrameKeepsAPortraitShapeBetweenBars) {
-    struct Case {
-        Size surface;
-        Size frame;
-        Vec2 topLeft;
-    };
-    const Case cases[] = {
-        {{1080, 1920}, {1080, 1920}, {0, 0}}, // 9:16 phone: all of it
-        {{1536, 2048}, {1536, 2048}, {0, 0}}, // 3:4 tablet
-        {{900, 2100}, {900, 2100}, {0, 0}},   // 9:21
-        {{1920, 1080}, {810, 1080}, {555, 0}}, // landscape desktop: 3:4 between bars
-        {{600, 2000}, {600, 1400}, {0, 300}}, // narrower than 9:21
-        {{0, 0}, {0, 0}, {0, 0}},
-    };
-    for (const Case& c : cases) {
-        BrowserInput::Frame f = BrowserInput::fitFrame(c.surface);
-        EXPECT_EQ(f.size.width, c.frame.width) << c.surface.width << "x" << c.surface.height;
-        EXPECT_EQ(f.size.height, c.frame.height) << c.surface.width << "x" << c.surface.height;
-        EXPECT_EQ(f.topLeft.x, c.topLeft.x) << c.surface.width << "x" << c.surface.height;
-        EXPECT_EQ(f.topLeft.y, c.topLeft.y) << c.surface.width << "x" << c.surface.height;
-    }
-}
-
 } // namespace

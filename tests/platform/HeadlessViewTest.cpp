@@ -45,3 +45,19 @@ TEST(HeadlessView, AFreshViewDraws) {
 }
 
 } // namespace
+
+// A landscape picture asked of the game: its frame keeps a portrait shape in the middle, bars beside it.
+TEST(HeadlessView, APortraitFrameSitsBetweenBarsOnALandscapeSurface) {
+    RefPtr<GLView> view = createHeadlessView({1280, 800}, true);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->getSurfaceSize(), (Size{1280, 800}));
+    EXPECT_EQ(view->getFrameSize(), (Size{600, 800}));
+    EXPECT_EQ(view->getFrameOrigin(), (Vec2{340, 0}));
+    // A touch at the frame's top left corner is the design area's; the bars are outside it.
+    view->setDesignResolutionSize(600, 800, ResolutionPolicy::NoBorder);
+    EXPECT_EQ(view->frameToDesign({0, 0}), (Vec2{0, 800}));
+
+    RefPtr<GLView> plain = createHeadlessView({1280, 800});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->getFrameSize(), (Size{1280, 800})) << "engine tests draw on the whole surface";
+}

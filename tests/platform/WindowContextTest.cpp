@@ -72,6 +72,8 @@ TEST(WindowContextChild, DISABLED_DrawsAFrame) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(eglGetCurrentContext() != EGL_NO_CONTEXT, std::string(expectEgl) == "1")
         << "the context came through " << (eglGetCurrentContext() != EGL_NO_CONTEXT ? "EGL" : "GLX");
+    view->resizeWindow(kWidth, kHeight); // it opened fitted to the display
+    view->pollInput();
     view->setVsync(false); // GLX on a virtual display has no swap control: the answer differs by path
     Director* director = Director::getInstance();
     director->setOpenGLView(view);

@@ -81,6 +81,23 @@ TEST(WindowChild, DISABLED_DrawsAndTranslatesInput) {
     GLView* view = createWindowView({kWidth, kHeight}, "lollipop window test");
     auto* window = dynamic_cast<SdlView*>(view);
     ASSERT_NE(window, nullptr) << "with a display a window opens";
+    // Opened at the largest 2:3 whose outside fits the 1024 x 1024 display (no window manager here: the usual
+    // title bar and borders are left free), wholly on it.
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window->getWindow(), &x, &y);
+    SDL_GetWindowSize(window->getWindow(), &w, &h);
+    EXPECT_EQ(h, 1024 - 34) << w << "x" << h;
+    EXPECT_NEAR(double(w) / h, double(kWidth) / kHeight, 0.01) << w << "x" << h;
+    // Without a window manager the window stands where its frame would, the room for a title bar below it.
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + h + 34, 1024);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1024);
+    EXPECT_EQ(view->getFrameSize(), (Size{float(w), float(h)}));
+    EXPECT_STREQ(SDL_GetWindowTitle(window->getWindow()), "lollipop window test");
+    window->resizeWindow(kWidth, kHeight);
+    view->pollInput();
+    ASSERT_EQ(view->getFrameSize(), (Size{kWidth, kHeight}));
     director->setOpenGLView(view);
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ShowAll);
     ASSERT_NE(director->getRenderer(), nullptr);
@@ -238,6 +255,9 @@ TEST(WindowChild, DISABLED_TakesTheFirstFingerOnceFocusAndFullScreen) {
     GLView* view = createWindowView({kWidth, kHeight}, "lollipop window test");
     auto* window = dynamic_cast<SdlView*>(view);
     ASSERT_NE(window, nullptr) << "with a display a window opens";
+    window->resizeWindow(kWidth, kHeight);
+    view->pollInput();
+    ASSERT_EQ(view->getFrameSize(), (Size{kWidth, kHeight}));
     director->setOpenGLView(view);
     view->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::NoBorder);
 
@@ -276,37 +296,57 @@ TEST(WindowChild, DISABLED_TakesTheFirstFingerOnceFocusAndFullScreen) {
     for (int frame = 0; frame < 3; ++frame) director->mainLoop(1.0f / 60);
     EXPECT_EQ(events, (std::vector<T>{T::Began, T::Ended}));
 
-    // Leaving focus is going to the background; the window shown again without focus stays there; minimised, focus
-    // alone does not bring it back.
+    // Leaving the focus while shown is not the background, and coming back is at once; minimised, the return is
+    // from the background, once the window is shown with the focus again; asked for its picture, the window says so.
     using Kind = ViewInput::Kind;
     struct Case {
         std::vector<Uint8> events;
         std::vector<Kind> expected;
     };
     const Case cases[] = {
-        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {Kind::EnterBackground, Kind::EnterForeground}},
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {Kind::FocusLost, Kind::FocusGained}},
         {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED},
-         {Kind::EnterBackground, Kind::EnterForeground}},
+         {Kind::FocusLost, Kind::Redraw, Kind::FocusGained}},
         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
           SDL_WINDOWEVENT_RESTORED},
          {Kind::EnterBackground, Kind::EnterForeground}},
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_GAINED},
+         {Kind::FocusLost, Kind::EnterBackground, Kind::EnterForeground}},
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}, {Kind::EnterBackground, Kind::EnterForeground}},
     };
     for (const Case& c : cases) {
         for (Uint8 e : c.events) pushWindowEvent(e);
         EXPECT_EQ(kindsOf(view->pollInput()), c.expected) << "window events from " << int(c.events.front());
     }
-    for (Uint8 e : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_EXPOSED}) pushWindowEvent(e);
-    EXPECT_EQ(kindsOf(view->pollInput()), (std::vector<Kind>{Kind::EnterBackground})) << "exposed without focus";
+
+    // Paused without the focus, the window shows its picture again when the window system lost it.
+    auto onScreen = [window] {
+        const auto rgb = pixelOnScreen(window->getWindow(), kWidth / 2, 10);
+        return rgb ? Color4B{(*rgb)[0], (*rgb)[1], (*rgb)[2], 255} : Color4B{};
+    };
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    director->mainLoop(1.0f / 60);
+    ASSERT_FALSE(director->isAnimating());
+    glClearColor(1, 0, 0, 1); // what a reparenting leaves: anything
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->swapBuffers();
+    ASSERT_TRUE(nearColor(onScreen(), kRed)) << describe(onScreen());
+    pushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    director->mainLoop(1.0f / 60);
+    EXPECT_TRUE(nearColor(onScreen(), kBackground)) << describe(onScreen());
+    EXPECT_FALSE(director->isAnimating());
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    view->pollInput();
+    director->mainLoop(1.0f / 60);
+    EXPECT_TRUE(director->isAnimating());
     // A finger held while focus goes is cancelled where it was, and its late lift is not a release.
     pushFinger(SDL_FINGERDOWN, kFirst, 0.5f, 0.5f);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     pushFinger(SDL_FINGERUP, kFirst, 0.5f, 0.5f);
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     std::vector<ViewInput> held = view->pollInput();
-    ASSERT_EQ(kindsOf(held), (std::vector<Kind>{Kind::TouchBegan, Kind::TouchCancelled, Kind::EnterBackground,
-                                                 Kind::EnterForeground}));
+    ASSERT_EQ(kindsOf(held),
+              (std::vector<Kind>{Kind::TouchBegan, Kind::TouchCancelled, Kind::FocusLost, Kind::FocusGained}));
     EXPECT_EQ(held[1].framePoint, (Vec2{120, 180}));
 
     // F11: full screen on the 1024x1024 display, the frame keeping the window's 2:3 between bars left and right.

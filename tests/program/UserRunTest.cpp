@@ -262,7 +262,8 @@ TEST(WindowRecordingTest, AWindowSessionReplaysHeadlessToTheWindowsPictures) {
                                 folder.path("window/shot-1.png"));
     ASSERT_EQ(ran.rfind("status 0\n", 0), 0u) << ran;
     const std::string script = readAll(session);
-    EXPECT_NE(script.find("\nstart seed 4 frame 640x1136 screen HomeLayer\n"), std::string::npos) << script;
+    // The window opened at the largest phone shape on the 800 x 1300 display, less the usual title bar and borders.
+    EXPECT_NE(script.find("\nstart seed 4 frame 713x1266 screen HomeLayer\n"), std::string::npos) << script;
     ASSERT_NE(script.find(" screenshot shot-1\n"), std::string::npos) << script;
     ASSERT_NE(script.find(" screenshot end\n"), std::string::npos) << script;
     nlohmann::json window = readSummary(folder.path("window/summary.json"));
@@ -286,7 +287,7 @@ TEST(WindowRecordingTest, ARecordingThatCannotBeWrittenIsPrintedAndTheRunFails) 
                                     folder.path("taken") + "'");
     EXPECT_EQ(ran.rfind("status 1\n", 0), 0u) << ran;
     EXPECT_NE(ran.find("--record: cannot write"), std::string::npos) << ran;
-    EXPECT_NE(ran.find("start seed 4 frame 640x1136 screen HomeLayer"), std::string::npos)
+    EXPECT_NE(ran.find("start seed 4 frame 713x1266 screen HomeLayer"), std::string::npos)
         << "the recording is not lost: " << ran;
 }
 

@@ -61,9 +61,9 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         // Frame-exact input (what a recording holds): frames from 1, touches with a phase, known keys.
         {"at 0 touch down 1 2", "line 1: at: FRAME must be a whole number from 1 to 5184000, not \"0\""},
         {"at 2.5 background", "line 1: at: FRAME must be a whole number from 1 to 5184000, not \"2.5\""},
-        {"at soon background", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
-        {"at 3", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
-        {"at 3 fly", "line 1: at takes FRAME and touch, tilt, key, background, foreground or screenshot"},
+        {"at soon background", "line 1: at takes FRAME and touch, tilt, key, background, foreground, focus-lost, focus-gained or screenshot"},
+        {"at 3", "line 1: at takes FRAME and touch, tilt, key, background, foreground, focus-lost, focus-gained or screenshot"},
+        {"at 3 fly", "line 1: at takes FRAME and touch, tilt, key, background, foreground, focus-lost, focus-gained or screenshot"},
         {"at 3 touch press 1 2", "line 1: touch takes down, move, up or cancel, then X Y and an optional ID"},
         {"at 3 touch down 1", "line 1: touch takes down, move, up or cancel, then X Y and an optional ID"},
         {"at 3 touch down 1 nan", "line 1: touch: Y must be a number from -10000 to 10000, not \"nan\""},

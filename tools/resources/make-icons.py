@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Render the launcher icon (assets/art/icon/lollipop.svg, the home screen's lollipop) at the sizes desktops look
-for, into app/desktop/packaging/icons/<N>.png (installed as share/icons/hicolor/<N>x<N>/apps/<id>.png)."""
+for, into app/desktop/packaging/icons/<N>.png (installed as share/icons/hicolor/<N>x<N>/apps/<id>.png), and the
+window's own icon into the packaged resources (Resources/studio/desktop/window-icon.png, 128 pixels)."""
 
 import os
 import shutil
@@ -12,6 +13,8 @@ from picture_render import ROOT, expand, render_png  # noqa: E402
 
 SIZES = (16, 32, 48, 64, 128, 256, 512)
 OUT = os.path.join(ROOT, "app", "desktop", "packaging", "icons")
+WINDOW_ICON = os.path.join(ROOT, "Resources", "studio", "desktop", "window-icon.png")
+WINDOW_ICON_SIZE = 128
 
 
 def main():
@@ -27,6 +30,10 @@ def main():
             target = os.path.join(OUT, f"{size}.png")
             shutil.copyfile(png, target + ".partial")
             os.replace(target + ".partial", target)
+            if size == WINDOW_ICON_SIZE:
+                os.makedirs(os.path.dirname(WINDOW_ICON), exist_ok=True)
+                shutil.copyfile(png, WINDOW_ICON + ".partial")
+                os.replace(WINDOW_ICON + ".partial", WINDOW_ICON)
     print(f"icons: {len(SIZES)} sizes in {os.path.relpath(OUT, ROOT)}")
 
 
