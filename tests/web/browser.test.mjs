@@ -21,6 +21,9 @@ const frame = "640x1136";
 // pixels differ by more than kChannelSlack in a channel.
 const kChannelSlack = 8;
 const kMostDifferingShare = 0.005;
+// Pictures where the platforms differ by design, with the share allowed: the keepsake message names where the
+// picture went (the desktop's pictures folder; the browser's download).
+const kPlatformWords = { "37-keepsake-kept.png": 0.03 };
 
 let server;
 let origin;
@@ -37,6 +40,19 @@ async function until(page, predicate, timeoutMs, what, ...args) {
   } catch (error) {
     const failure = await page.evaluate(() => window.lollipopFailure || "").catch(() => "");
     throw new Error(`${what}: not within ${timeoutMs} ms (${failure || error.message})`);
+  }
+}
+
+// A fresh context, like a new visitor's. Chromium now and then refuses the first request right after another
+// context closed ("Session with given id not found"): asked again, it answers.
+async function freshContext() {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await browser.createBrowserContext();
+    } catch (error) {
+      if (attempt >= 3 || !/Session with given id not found/.test(error.message)) throw error;
+      await new Promise((r) => setTimeout(r, 250));
+    }
   }
 }
 
@@ -200,7 +216,7 @@ test("the whole tour plays in the page as on the desktop, and the keepsake pictu
     report(`  ${name}: ${(difference.share * 100).toFixed(3)} % of pixels differ by more than ${kChannelSlack}, ` +
            `mean difference ${difference.mean.toFixed(3)}`);
     if (difference.share > worst.share) worst = { ...difference, name };
-    assert.ok(difference.share <= kMostDifferingShare,
+    assert.ok(difference.share <= (kPlatformWords[name] ?? kMostDifferingShare),
               `${name}: ${(difference.share * 100).toFixed(2)} % of its pixels differ from the desktop's`);
   }
   report(`most different picture: ${worst.name || "none"} (${((worst.share || 0) * 100).toFixed(2)} %)`);
@@ -220,7 +236,7 @@ test("the whole tour plays in the page as on the desktop, and the keepsake pictu
 });
 
 test("a saved lollipop is still there after a reload", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await freshContext();
   const page = await newPage(context);
   await page.goto(`${origin}/?tour=1&seed=${seed}&frame=${frame}&until=29-candy-box`, { waitUntil: "domcontentloaded" });
   await until(page, () => window.lollipopTourSummary, 10 * 60 * 1000, "the tour to the candy box");
@@ -236,7 +252,7 @@ test("a saved lollipop is still there after a reload", async () => {
 });
 
 test("a child plays by touch: loading, home, play, and the water jug dragged onto the bowl", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await freshContext();
   const page = await newPage(context, { touch: true });
   const session = await page.createCDPSession();
   await page.goto(`${origin}/`);
@@ -296,7 +312,7 @@ test("a child plays by touch: loading, home, play, and the water jug dragged ont
 });
 
 test("a landscape page shows the game in its portrait shape between bars", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await freshContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
   await page.goto(`${origin}/`);
@@ -327,7 +343,7 @@ test("a landscape page shows the game in its portrait shape between bars", async
 });
 
 test("a second tab of the game says the game is open already instead of starting", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await freshContext();
   const first = await newPage(context);
   await first.goto(`${origin}/`);
   await until(first, () => window.lollipopFirstFrameMs, 30000, "the first tab's first frame");
@@ -347,7 +363,7 @@ test("a second tab of the game says the game is open already instead of starting
 test("first drawn frame of ten loads", async () => {
   const times = [];
   for (let i = 0; i < 10; ++i) {
-    const context = await browser.createBrowserContext();
+    const context = await freshContext();
     const page = await newPage(context);
     await page.goto(`${origin}/`);
     await until(page, () => window.lollipopFirstFrameMs, 30000, "the first frame");
@@ -361,7 +377,7 @@ test("first drawn frame of ten loads", async () => {
 });
 
 test("after the first visit the game starts without a network", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await freshContext();
   const page = await newPage(context);
   await page.goto(`${origin}/`);
   await until(page, () => navigator.serviceWorker.controller || false, 30000, "the service worker in control");
