@@ -10,6 +10,7 @@
 #include "engine/testing/HeadlessDriver.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -224,9 +225,13 @@ std::string checkSyntax(const std::vector<std::string>& w) {
     if (c == "expect") {
         static const std::map<std::string, bool> kinds{{"screen", true}, {"visible", true}, {"hidden", true},
                                                        {"exists", true}, {"sound", true}, {"file", true}};
-        return n == 2 && kinds.count(w[1]) ? ""
-                                           : "expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, "
-                                             "sound NAME, file NAME or stack-depth N";
+        if (n != 2 || !kinds.count(w[1]))
+            return "expect takes screen CLASS, visible NODE, hidden NODE, exists NODE, sound NAME, file NAME or "
+                   "stack-depth N";
+        if (w[1] == "file" && !staysInside(w[2]))
+            return "expect file: NAME must be a relative path inside the writable folder, not \"" + printable(w[2]) +
+                   "\"";
+        return "";
     }
     return "unknown command '" + printable(c) + "'";
 }
@@ -286,12 +291,23 @@ std::string runAt(HeadlessDriver& driver, const std::vector<std::string>& w,
 } // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    // A script is a few thousand lines; one of millions is a mistake, refused before it fills the memory.
+    if (text.size() > kMostBytes) {
+        error = "the script has " + std::to_string(text.size()) + " bytes; a script takes at most " +
+                std::to_string(kMostBytes);
+        return std::nullopt;
+    }
     InputScript script;
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    double lastAtFrame = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
+        if (lineNumber > kMostLines) {
+            error = "the script has more than " + std::to_string(kMostLines) + " lines, the most a script takes";
+            return std::nullopt;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         Command command{lineNumber, {}};
         if (!splitWords(line, command.words)) {
@@ -302,6 +318,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         std::string problem = checkSyntax(command.words);
         if (problem.empty() && command.words[0] == "start" && !script.commands_.empty())
             problem = "start comes before every other command";
+        // Frames only go forward: an earlier frame than one already played can never come.
+        if (problem.empty() && command.words[0] == "at") {
+            const double frame = number(command.words[1]);
+            if (frame < lastAtFrame)
+                problem = "at: FRAME " + command.words[1] + " comes before frame " + numberText(lastAtFrame) +
+                          " of an earlier line";
+            lastAtFrame = std::max(lastAtFrame, frame);
+        }
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return std::nullopt;
@@ -329,6 +353,12 @@ InputScript::Start InputScript::start() const {
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMostBytes) {
+        error = "the script " + printable(path) + " has " + std::to_string(size) + " bytes; a script takes at most " +
+                std::to_string(kMostBytes);
+        return std::nullopt;
+    }
     auto text = FileUtils::readText(path);
     if (!text) {
         error = "cannot read script " + printable(path);

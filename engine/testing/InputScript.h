@@ -38,6 +38,10 @@ public:
         std::vector<std::string> words;
     };
 
+    // The largest script taken: 16 MiB and 200,000 lines (a long recorded session has a few tens of thousands).
+    static constexpr std::size_t kMostBytes = 16u << 20;
+    static constexpr int kMostLines = 200000;
+
     // Parses the text; on a syntax error or a number out of its range returns nothing and sets `error` ("line N:
     // ..."; words of the line are shown escaped, see engine/base/Printable.h).
     static std::optional<InputScript> parse(const std::string& text, std::string& error);

@@ -86,6 +86,14 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         {"expect stack-depth", "line 1: expect stack-depth takes N or at most N"},
         {"expect stack-depth at least 2", "line 1: expect stack-depth takes N or at most N"},
         {"expect stack-depth -1", "line 1: expect stack-depth: N must be a whole number from 0 to 100, not \"-1\""},
+        // File checks stay inside the writable folder, as screenshots stay inside the output folder.
+        {"expect file ../../../../etc/passwd",
+         "line 1: expect file: NAME must be a relative path inside the writable folder, not \"../../../../etc/passwd\""},
+        {"expect file /etc/passwd",
+         "line 1: expect file: NAME must be a relative path inside the writable folder, not \"/etc/passwd\""},
+        // Frames only go forward.
+        {"at 10 key back down\nat 5 key back up",
+         "line 2: at: FRAME 5 comes before frame 10 of an earlier line"},
         // The words of a bad line are shown escaped: no raw byte reaches the terminal.
         {"\x1b]0;owned\x07 now", "line 1: unknown command '\\x1b]0;owned\\x07'"},
         {"w\xc3\xa4it 1", "line 1: unknown command 'w\\xc3\\xa4it'"},
@@ -95,6 +103,17 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         EXPECT_FALSE(InputScript::parse(c.text, error)) << c.text;
         EXPECT_EQ(error, c.message) << c.text;
     }
+}
+
+TEST(InputScriptSyntax, AScriptTooLargeIsRefusedBeforeItIsRead) {
+    std::string error;
+    const std::string lines(static_cast<std::size_t>(InputScript::kMostLines) + 1, '\n');
+    EXPECT_FALSE(InputScript::parse(lines, error));
+    EXPECT_EQ(error, "the script has more than 200000 lines, the most a script takes");
+    EXPECT_TRUE(InputScript::parse(std::string(static_cast<std::size_t>(InputScript::kMostLines), '\n'), error))
+        << error;
+    EXPECT_FALSE(InputScript::parse(std::string(InputScript::kMostBytes + 1, ' '), error));
+    EXPECT_EQ(error, "the script has 16777217 bytes; a script takes at most 16777216");
 }
 
 TEST(InputScriptSyntax, TheErrorNamesTheLineItIsOn) {
