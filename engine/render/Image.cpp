@@ -160,7 +160,7 @@ std::vector<std::uint8_t> Image::encodePng() const {
         log::error(kTag, "cannot encode an empty picture");
         return {};
     }
-    return codecs::encodePng(pixels_.data(), width_, height_);
+    return codecs::encodePng(pixels_.data(), width_, height_, hasAlpha_);
 }
 
 std::vector<std::uint8_t> Image::encodeJpeg(int quality) const {

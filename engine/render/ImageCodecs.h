@@ -24,7 +24,8 @@ struct Decoded {
 
 bool decodePng(const std::uint8_t* data, std::size_t size, Decoded& out);
 bool decodeJpeg(const std::uint8_t* data, std::size_t size, Decoded& out);
-std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height);
+// RGBA pixels as a PNG; without alpha, an RGB one (the alpha bytes are left out).
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, bool withAlpha = true);
 std::vector<std::uint8_t> encodeJpeg(const std::uint8_t* rgba, int width, int height, int quality);
 
 // The pixel size from the first bytes of a PNG or JPEG.

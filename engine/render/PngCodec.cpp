@@ -41,12 +41,21 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Decoded& out) {
     return true;
 }
 
-std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height) {
+std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int height, bool withAlpha) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    // An opaque picture is written as RGB: the channel every pixel has at 255 says nothing.
+    std::vector<std::uint8_t> rgb;
+    if (!withAlpha) {
+        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        rgb.resize(pixels * 3);
+        for (std::size_t i = 0; i < pixels; ++i)
+            for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+    }
+    const std::uint8_t* source = withAlpha ? rgba : rgb.data();
     // Compressed once, into a buffer of the largest size the stream can have (asking libpng for the size first
     // would compress the picture twice). The buffer is left uninitialised, so only the pages the stream fills are
     // ever touched. Only where that bound overflows is the buffer too small; libpng then says how much it needs,
@@ -59,7 +68,7 @@ std::vector<std::uint8_t> encodePng(const std::uint8_t* rgba, int width, int hei
             return {};
         }
         png_alloc_size_t size = capacity;
-        if (png_image_write_to_memory(&image, buffer.get(), &size, 0, rgba, 0, nullptr))
+        if (png_image_write_to_memory(&image, buffer.get(), &size, 0, source, 0, nullptr))
             return std::vector<std::uint8_t>(buffer.get(), buffer.get() + size);
         if (size <= capacity) break; // a real failure, not a short buffer
         capacity = size;

@@ -80,6 +80,15 @@ TEST(ImageCodec, FlatteningOntoBlackMakesEveryPixelOpaque) {
     image->flattenOntoBlack();
     for (int x = 0; x < 3; ++x) EXPECT_EQ(image->getPixel(x, 0), cases[x].after) << x;
     EXPECT_FALSE(image->hasAlpha());
+    // Written without the alpha channel (PNG colour type 2, RGB), and read back the same.
+    const std::vector<std::uint8_t> png = image->encodePng();
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], 2) << "colour type";
+    codecs::Decoded decoded;
+    ASSERT_TRUE(codecs::decodePng(png.data(), png.size(), decoded));
+    EXPECT_FALSE(decoded.hasAlpha);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(decoded.rgba[static_cast<std::size_t>(x) * 4], cases[x].after.r) << x;
 }
 
 TEST(ImageCodec, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {

@@ -117,6 +117,7 @@ TEST_F(AlbumTest, ShareWritesTheSharePictureOnceAndHandsItToTheMailProgram) {
     RefPtr<Image> picture = Image::createWithFile(path);
     ASSERT_NE(picture.get(), nullptr);
     EXPECT_EQ(picture->getPixel(0, 0).a, 255) << "opaque, even where the picture was empty";
+    EXPECT_FALSE(picture->hasAlpha()) << "a PNG without an alpha channel";
     const std::vector<std::string> mail{"xdg-email", "--subject", "Plimsy",  "--body",
                                         AblumLayer::mailcontent, "--attach", path};
     ASSERT_EQ(launcher.launched.size(), 1u);
