@@ -9,7 +9,9 @@
 #include "engine/scene/ParticleTextureData.h"
 
 #include <cmath>
+#include <filesystem>
 #include <new>
+#include <set>
 
 namespace engine {
 
@@ -79,12 +81,35 @@ Texture2D* loadTexture(const PlistValue& dict, const ParticleConfig& config, con
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 } // namespace
 
+namespace {
+// A file found damaged is not read and logged again at every burst (a bite makes one): it is remembered by its
+// path, size and time of change, so the same file is refused quietly and a file written anew is read again.
+std::string fileIdentity(const std::string& fullPath) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fullPath, ec);
+    const auto changed = std::filesystem::last_write_time(fullPath, ec);
+    return fullPath + "|" + std::to_string(size) + "|" + std::to_string(changed.time_since_epoch().count());
+}
+std::set<std::string>& damagedFiles() {
+    static std::set<std::string> files;
+    return files;
+}
+} // namespace
+
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(plistFile);
     if (fullPath.empty()) {
         log::warn(kTag, "particle file not found: " + plistFile);
         return nullptr;
     }
+    const std::string identity = fileIdentity(fullPath);
+    if (damagedFiles().count(identity)) return nullptr; // said when it was first read
+    ParticleSystem* system = createFromFile(fullPath);
+    if (!system) damagedFiles().insert(identity);
+    return system;
+}
+
+ParticleSystem* ParticleSystem::createFromFile(const std::string& fullPath) {
     std::optional<PlistValue> root = plist::readFile(fullPath);
     if (!root || !root->isDict()) {
         log::warn(kTag, "not a particle file (no property list dictionary): " + fullPath);

@@ -21,7 +21,8 @@ class ParticleSystem : public Node {
 public:
     // A particle file by resource name or full path. Its picture is "textureFileName" beside the file (else through
     // the search paths), or else the picture embedded as "textureImageData". Null and a log line when the file is
-    // missing or malformed, or no picture can be had.
+    // missing or malformed, or no picture can be had; a file found so is refused quietly after that, until it is
+    // written anew.
     static ParticleSystem* create(const std::string& plistFile);
     // A system made in code; `texture` may be null (plain squares).
     static ParticleSystem* createWithConfig(const ParticleConfig& config, Texture2D* texture);
@@ -63,6 +64,9 @@ protected:
     bool initWithConfig(const ParticleConfig& config, Texture2D* texture);
 
 private:
+    // `create` for a file found: read, checked and given its picture.
+    static ParticleSystem* createFromFile(const std::string& fullPath);
+
     Vec2 emitterStart() const;
 
     std::unique_ptr<ParticleEmitter> emitter_;

@@ -3,6 +3,7 @@
 #include "EffectsTestSupport.h"
 
 #include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -114,6 +115,28 @@ TEST_F(ParticleSystemTest, DamagedFilesAndMissingPicturesGiveNullAndALogLine) {
     LogCapture log;
     EXPECT_EQ(ParticleSystem::create("no_such_effect.plist"), nullptr);
     EXPECT_TRUE(log.contains("no_such_effect.plist"));
+}
+
+TEST_F(ParticleSystemTest, ADamagedFileIsSaidOnceNotAtEveryBurst) {
+    TemporaryFolder folder;
+    const std::string path = folder.write("crumbs.plist", "this is not a property list");
+    {
+        LogCapture log;
+        EXPECT_EQ(ParticleSystem::create(path), nullptr);
+        const std::size_t said = log.lines().size();
+        EXPECT_GT(said, 0u);
+        for (int burst = 0; burst < 20; ++burst) EXPECT_EQ(ParticleSystem::create(path), nullptr);
+        EXPECT_EQ(log.lines().size(), said) << "said for the file once, not at every burst";
+    }
+    // Written anew (a good file now, with its picture beside it): read again.
+    const std::string good = FileUtils::getInstance().fullPathForFilename("burst.plist");
+    ASSERT_FALSE(good.empty());
+    const auto goodText = FileUtils::readText(good);
+    const auto dot = FileUtils::readFile(good.substr(0, good.rfind('/') + 1) + "dot.png");
+    ASSERT_TRUE(goodText && dot);
+    ASSERT_TRUE(FileUtils::writeFile(folder.path("dot.png"), dot->data(), dot->size()));
+    ASSERT_TRUE(FileUtils::writeText(path, *goodText));
+    EXPECT_NE(ParticleSystem::create(path), nullptr);
 }
 
 TEST_F(ParticleSystemTest, EmitsOnStageAndAutoRemovesWhenFinished) {
