@@ -20,11 +20,15 @@ done
 
 jobs="$(nproc)"
 scripts/setup.sh debug
+long_tests=OFF
+[ "$LOLLIPOP_LONG_TESTS" = 1 ] && long_tests=ON
+cmake -S . -B build/debug -DLOLLIPOP_LONG_TESTS="$long_tests" >/dev/null
 ctest --preset debug -j "$jobs" --timeout 600
 if ((web)); then
   tests/web/run.sh build/debug/app/lollipop
 fi
 if ((sanitize)); then
   scripts/setup.sh sanitize
+  cmake -S . -B build/sanitize -DLOLLIPOP_LONG_TESTS="$long_tests" >/dev/null
   ctest --preset sanitize -j "$jobs" --timeout 900
 fi
