@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <csignal>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -159,6 +162,28 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_EQ("old", FileUtils::readText(folder_.path("keep/target.txt")).value_or(""));
     EXPECT_TRUE(leftovers(folder_.path("keep")).empty());
     EXPECT_GE(logs.lines().size(), 2u);
+}
+
+TEST_F(FileUtilsTest, AWriteCutShortPartWayLeavesTheOldFileWhole) {
+    // A child allowed files of 4 KiB at most writes 64 KiB over the old file: the write fails part-way, as on a full
+    // disk. The old file must be as it was (the new bytes go to the temporary file first), with nothing left over.
+    const std::string path = folder_.path("keep/candy0.png");
+    folder_.write("keep/candy0.png", "the old picture");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead of ending the process
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<std::uint8_t> big(64 * 1024, 7);
+        ::_exit(FileUtils::writeFile(path, big.data(), big.size()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut-short write reports failure";
+    EXPECT_EQ(FileUtils::readText(path).value_or(""), "the old picture");
+    EXPECT_TRUE(leftovers(folder_.path("keep")).empty());
 }
 
 TEST_F(FileUtilsTest, ANewFileNeverReplacesOneOfTheSameName) {
