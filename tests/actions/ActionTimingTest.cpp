@@ -301,3 +301,28 @@ TEST_F(ActionTimingTest, RemoveSelfAtTheEndOfASequenceTakesTheNodeOffAndFreesIt)
 }
 
 } // namespace
+
+namespace {
+
+// Actions longer than a second go on past it at their own pace: a 2.5 s move is a fifth of the way at 0.5 s, still
+// under way at 1 s and 2 s, and lands at 2.5 s; a 3 s rotation turns evenly for all of its time.
+TEST_F(ActionTimingTest, ActionsLongerThanASecondRunTheirWholeTimeEvenly) {
+    Node* mover = addNode({0, 0});
+    Node* turner = addNode();
+    mover->runAction(MoveTo::create(2.5f, {250, 0}));
+    turner->runAction(RotateBy::create(3.0f, 360));
+    const struct { int frame; float x, angle; } checkpoints[] = {
+        {30, 50, 60}, {60, 100, 120}, {120, 200, 240}, {150, 250, 300}, {180, 250, 360}, {240, 250, 360},
+    };
+    int frame = 0;
+    for (const auto& c : checkpoints) {
+        frames(c.frame - frame);
+        frame = c.frame;
+        EXPECT_NEAR(mover->getPositionX(), c.x, kTolerance) << "frame " << frame;
+        EXPECT_NEAR(turner->getRotation(), c.angle, 1e-2f) << "frame " << frame;
+    }
+    EXPECT_EQ(mover->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(turner->getNumberOfRunningActions(), 0u);
+}
+
+} // namespace
