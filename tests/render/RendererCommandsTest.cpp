@@ -227,6 +227,29 @@ TEST_F(RendererCommands, MisuseIsLoggedAndHarmless) {
     EXPECT_TRUE(nearColor(at(drawFrame(), 64, 64), kGreen));
 }
 
+TEST_F(RendererCommands, AClippingScopeNeverEndedIsSaidAndTheNextFrameDrawsUnclipped) {
+    LogCapture log;
+    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping(); // never ended
+        r.addClear(kClearStencil);
+        r.addStencilState(writeStencil());
+        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
+        r.addStencilState(testStencil());
+        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
+    }));
+    Image* clipped = drawFrame();
+    EXPECT_TRUE(nearColor(at(clipped, 50, 50), kRed)) << "what was clipped still shows inside the shape";
+    EXPECT_TRUE(nearColor(at(clipped, 30, 50), kBlack));
+    // The next frame starts with no clipping left over: all of a full-screen layer shows.
+    scene()->removeAllChildren();
+    scene()->addChild(LayerColor::create({0, 255, 0, 255}));
+    Image* next = drawFrame();
+    EXPECT_TRUE(nearColor(at(next, 30, 50), kGreen)) << "no stencil of the last frame limits this one";
+    EXPECT_TRUE(nearColor(at(next, 64, 64), kGreen));
+    EXPECT_EQ(log.count(LogLevel::Warning, "renderer"), 1u) << log.text();
+    EXPECT_NE(log.text().find("a clipping scope of the last frame was not ended"), std::string::npos) << log.text();
+}
+
 TEST_F(RendererCommands, FrameCaptureRequestSeesTheFinishedFrame) {
     scene()->addChild(LayerColor::create({10, 20, 30, 255}));
     RefPtr<Image> captured;
