@@ -59,6 +59,18 @@ TEST_F(SceneFileDamageTest, EveryTruncationIsRejected) {
     expectRejected(padded, "one byte too many");
 }
 
+TEST_F(SceneFileDamageTest, EveryLengthShortOfTheWholeIsRefusedForWhatItIs) {
+    // Each shorter length, one by one: too short for a header, or a payload shorter than the header says (found
+    // before the checksum or the content are looked at).
+    const std::vector<std::uint8_t> bytes = goodBytes();
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        std::string error;
+        EXPECT_FALSE(decodeSceneDocument(bytes.data(), length, error)) << "length " << length;
+        const char* expected = length < kSceneHeaderSize ? "too short" : "truncated or padded";
+        EXPECT_NE(error.find(expected), std::string::npos) << "length " << length << ": " << error;
+    }
+}
+
 TEST_F(SceneFileDamageTest, EveryChangedPayloadByteIsCaughtByTheChecksum) {
     std::vector<std::uint8_t> bytes = goodBytes();
     for (std::size_t i = kSceneHeaderSize; i < bytes.size(); ++i) {
