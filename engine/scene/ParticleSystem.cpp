@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleTextureData.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -88,7 +89,9 @@ std::string fileIdentity(const std::string& fullPath) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(fullPath, ec);
     const auto changed = std::filesystem::last_write_time(fullPath, ec);
-    return fullPath + "|" + std::to_string(size) + "|" + std::to_string(changed.time_since_epoch().count());
+    const long long nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(changed.time_since_epoch()).count();
+    return fullPath + "|" + std::to_string(size) + "|" + std::to_string(nanoseconds);
 }
 std::set<std::string>& damagedFiles() {
     static std::set<std::string> files;
