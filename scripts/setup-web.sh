@@ -9,17 +9,7 @@ say() { echo "setup-web: $*" >&2; }
 packages=(emscripten chromium cmake make pkg-config dpkg-dev)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  say "installing the Debian packages this machine lacks (${#missing[@]}): ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh setup-web "${packages[@]}"
 
 tools/web/build-sysroot.sh
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
