@@ -1,10 +1,9 @@
 // What the page may ask of the running game: the screen showing, where a named node is, in the page's CSS pixels,
-// and whether the music sounds. The browser tests touch the game through these, as a child's finger would, with real touch events.
+// and whether the music sounds. The browser tests touch the game through these, with real touch events, as a
+// child's finger would.
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
-#include "engine/director/TransitionScene.h"
 #include "engine/platform/GLView.h"
-#include "engine/scene/Scene.h"
 #include "engine/testing/HeadlessDriver.h"
 
 #include <emscripten/emscripten.h>
@@ -16,41 +15,24 @@
 using namespace engine;
 
 namespace {
-
-Scene* shownScene() {
-    Director* director = Director::getInstance();
-    Scene* running = director ? director->getRunningScene() : nullptr;
-    if (auto* transition = dynamic_cast<TransitionScene*>(running)) running = transition->getInScene();
-    return running;
-}
-
-std::string answer;
-
+std::string answer; // handed to the page, which copies it at once
 } // namespace
 
 extern "C" {
 
 // The class name of the running screen ("" during start-up).
 EMSCRIPTEN_KEEPALIVE const char* lollipop_running_screen() {
-    answer.clear();
-    if (Scene* scene = shownScene())
-        for (Node* child : scene->getChildren())
-            if (child) {
-                answer = HeadlessDriver::className(*child);
-                break;
-            }
+    answer = HeadlessDriver::runningScreenName();
     return answer.c_str();
 }
 
 // "X Y": where the named node's origin shows on the page in CSS pixels; "" when no such node is on screen.
 EMSCRIPTEN_KEEPALIVE const char* lollipop_node_on_page(const char* name) {
     answer.clear();
-    Scene* scene = shownScene();
-    Node* node = scene ? scene->findDescendantByName(name) : nullptr;
+    Node* node = HeadlessDriver::findNode(name);
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!node || !view) return answer.c_str();
-    const Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
-                                         : node->getPosition();
+    const Vec2 world = HeadlessDriver::worldPosition(name);
     // Design units to surface pixels (origin top left), then to CSS pixels of the canvas, which fills the page.
     const Rect viewport = view->getViewportRect();
     const Size surface = view->getSurfaceSize();
@@ -58,7 +40,8 @@ EMSCRIPTEN_KEEPALIVE const char* lollipop_node_on_page(const char* name) {
     const float yUp = world.y * view->getScaleY() + viewport.origin.y + view->getFrameOrigin().y;
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-    const double sx = surface.width > 0 ? cssWidth / surface.width : 1, sy = surface.height > 0 ? cssHeight / surface.height : 1;
+    const double sx = surface.width > 0 ? cssWidth / surface.width : 1;
+    const double sy = surface.height > 0 ? cssHeight / surface.height : 1;
     char text[64];
     std::snprintf(text, sizeof text, "%.1f %.1f", x * sx, (surface.height - yUp) * sy);
     answer = text;
@@ -66,6 +49,8 @@ EMSCRIPTEN_KEEPALIVE const char* lollipop_node_on_page(const char* name) {
 }
 
 // 1 while the background music sounds (not paused, not stopped), else 0.
-EMSCRIPTEN_KEEPALIVE int lollipop_music_playing() { return AudioEngine::getInstance().isBackgroundMusicPlaying() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int lollipop_music_playing() {
+    return AudioEngine::getInstance().isBackgroundMusicPlaying() ? 1 : 0;
+}
 
 }

@@ -159,7 +159,7 @@ void HeadlessDriver::enterForeground() { view_->queueInput(ViewInput{ViewInput::
 void HeadlessDriver::loseFocus() { view_->queueInput(ViewInput{ViewInput::Kind::FocusLost}); }
 void HeadlessDriver::gainFocus() { view_->queueInput(ViewInput{ViewInput::Kind::FocusGained}); }
 
-Node* HeadlessDriver::findNode(const std::string& name) const {
+Node* HeadlessDriver::findNode(const std::string& name) {
     Scene* running = Director::getInstance()->getRunningScene();
     if (!running) return nullptr;
     if (auto* transition = dynamic_cast<TransitionScene*>(running)) running = transition->getInScene();
@@ -167,13 +167,13 @@ Node* HeadlessDriver::findNode(const std::string& name) const {
     return running->findDescendantByName(name);
 }
 
-Vec2 HeadlessDriver::worldPosition(const std::string& name) const {
+Vec2 HeadlessDriver::worldPosition(const std::string& name) {
     Node* node = findNode(name);
     if (!node || !node->getParent()) return node ? node->getPosition() : Vec2{};
     return node->getParent()->convertToWorldSpace(node->getPosition());
 }
 
-bool HeadlessDriver::isShown(const std::string& name) const {
+bool HeadlessDriver::isShown(const std::string& name) {
     Node* node = findNode(name);
     if (!node) return false;
     for (Node* n = node; n; n = n->getParent())
@@ -181,7 +181,7 @@ bool HeadlessDriver::isShown(const std::string& name) const {
     return true;
 }
 
-Node* HeadlessDriver::runningScreen() const {
+Node* HeadlessDriver::runningScreen() {
     Scene* running = Director::getInstance()->getRunningScene();
     if (!running) return nullptr;
     if (auto* transition = dynamic_cast<TransitionScene*>(running)) running = transition->getInScene();
@@ -190,7 +190,7 @@ Node* HeadlessDriver::runningScreen() const {
     return nullptr;
 }
 
-std::string HeadlessDriver::runningScreenName() const {
+std::string HeadlessDriver::runningScreenName() {
     Node* screen = runningScreen();
     return screen ? className(*screen) : std::string{};
 }

@@ -77,14 +77,15 @@ public:
     void loseFocus();
     void gainFocus();
 
-    // Searches the running scene (and a transition's incoming scene).
-    Node* findNode(const std::string& name) const;
-    Vec2 worldPosition(const std::string& name) const;
+    // Searches the running scene (and a transition's incoming scene). These ask the director alone, so a page or a
+    // window run can ask them too, without a driver.
+    static Node* findNode(const std::string& name);
+    static Vec2 worldPosition(const std::string& name);
     // Visible on screen: the node and all its ancestors are visible.
-    bool isShown(const std::string& name) const;
+    static bool isShown(const std::string& name);
     // The class name of the running screen: the first child of the running scene.
-    std::string runningScreenName() const;
-    Node* runningScreen() const;
+    static std::string runningScreenName();
+    static Node* runningScreen();
 
     static std::string className(const Node& node);
 

@@ -70,7 +70,9 @@ TEST_P(TapStormTest, RandomTapsAndDragsNeverPassTheGate) {
     for (int input = 0; input < 3000; ++input) {
         ParentGate* gate = openGate();
         if (gate != current.get()) {
-            if (current) ASSERT_FALSE(current->hasPassed()) << "passed at input " << input;
+            if (current) {
+                ASSERT_FALSE(current->hasPassed()) << "passed at input " << input;
+            }
             current = gate;
             if (gate) ++openings;
         }
@@ -91,7 +93,9 @@ TEST_P(TapStormTest, RandomTapsAndDragsNeverPassTheGate) {
             driver().step(random.intRange(1, 30)); // a pause
         }
     }
-    if (current) EXPECT_FALSE(current->hasPassed());
+    if (current) {
+        EXPECT_FALSE(current->hasPassed());
+    }
     EXPECT_EQ(openStatement(), nullptr);
     EXPECT_GT(openings, 100) << "the storm met the gate often";
     EXPECT_GT(typedInFull, 0) << "and filled its answer now and then";
