@@ -31,7 +31,7 @@ function(engine_tests module)
   endif()
 endfunction()
 
-engine_tests(base SOURCES CheckedNumberTest.cpp DecimalTextTest.cpp FreeMemoryTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
+engine_tests(base SOURCES CheckedNumberTest.cpp DecimalTextTest.cpp FreeMemoryTest.cpp PreconditionTest.cpp PropertyListTest.cpp RefTest.cpp SchedulerTest.cpp)
 engine_tests(events SOURCES EventDispatcherTest.cpp)
 engine_tests(platform SOURCES BrowserInputTest.cpp FileUtilsTest.cpp GLContextTest.cpp PortraitFrameTest.cpp GL_SOURCES HeadlessViewTest.cpp WindowTest.cpp X11Resize.cpp)
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
