@@ -20,6 +20,8 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/Transitions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
 #include "engine/studio/SceneReader.h"
 #include "engine/ui/Widget.h"
 
@@ -190,21 +192,43 @@ void FrozenLayer::timeEnd(OrvComponent*, OperateListner*) {
             swipe->setDirection({-1, 0});
             area->addComponent(swipe);
             swipe->addListners(ComponentTouchMove, [this](OrvComponent* c, OperateListner* l) { open(c, l); });
+            doorSwipe = swipe;
         }
     }
+    // Without a finger the door opens by tilting, as the pour does: the readings come when the device (or the held
+    // arrow keys) change, so the door moves on every frame while the last one leans far enough.
+    doorWaiting = true;
+    sidewaysTilt = 0;
+    if (auto* listener = EventListenerAcceleration::create([this](const Acceleration& a, Event*) { tilted(a); }))
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    schedule([this](float dt) { tiltDoor(dt); }, "tiltDoor");
     sounds().playEffect(kFrozenSound);
     sounds().playEffect(kWellDoneVoice, 0.2f);
 }
 
-void FrozenLayer::open(OrvComponent* component, OperateListner* listener) {
-    const studio::AnimationInfo* range = openAnimation();
-    if (!range || !listener) return;
+void FrozenLayer::open(OrvComponent*, OperateListner* listener) {
+    if (!listener) return;
     // The finger's sideways movement: to the left opens, to the right closes; whole frames, a few at most.
     const float movement = listener->getData().as<Vec2>().x;
-    const int step = static_cast<int>(std::clamp(-movement, float(-kMaxDoorStep), float(kMaxDoorStep)));
+    moveDoor(static_cast<int>(std::clamp(-movement, float(-kMaxDoorStep), float(kMaxDoorStep))));
+}
+
+void FrozenLayer::tilted(const Acceleration& reading) { sidewaysTilt = reading.x; }
+
+void FrozenLayer::tiltDoor(float) {
+    if (!doorWaiting) return;
+    if (sidewaysTilt <= -kDoorTiltG) moveDoor(kTiltDoorStep);
+    else if (sidewaysTilt >= kDoorTiltG) moveDoor(-kTiltDoorStep);
+}
+
+void FrozenLayer::moveDoor(int step) {
+    const studio::AnimationInfo* range = openAnimation();
+    if (!range || !doorWaiting) return;
     doorFrame += step;
     if (doorFrame > range->startIndex + kDoorThreshold) {
-        if (component) component->setEnabled(false);
+        doorWaiting = false;
+        unschedule("tiltDoor");
+        if (doorSwipe) doorSwipe->setEnabled(false);
         stopPrompt();
         sounds().playEffect(kFridgeOnSound);
         fridgeTimeline->setLastFrameCallFunc([this] {

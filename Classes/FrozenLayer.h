@@ -2,6 +2,7 @@
 #include "screens/BaseStepLayer.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/events/Event.h"
 #include "engine/studio/TimelineAction.h"
 
 class OrvComponent;
@@ -25,6 +26,10 @@ public:
     // (then it hides for a while and slides again).
     static constexpr float kDoorHintDistance = 220;
     static constexpr float kDoorHintTime = 0.8f;
+    // Tilting the device sideways (the arrow keys on a computer) swings the door like a swipe: to the left opens it,
+    // to the right closes it, this many frames per game frame while the sideways reading is at least this many g.
+    static constexpr int kTiltDoorStep = 1;
+    static constexpr double kDoorTiltG = 0.3;
 
     static FrozenLayer* create();
     bool init() override;
@@ -36,6 +41,8 @@ public:
     void timeEnd(OrvComponent* component, OperateListner* listener);
     // Each move of the finger over the door.
     void open(OrvComponent* component, OperateListner* listener);
+    // Each reading of the accelerometer while the door waits: its sideways part swings the door (see kTiltDoorStep).
+    void tilted(const engine::Acceleration& reading);
 
     engine::studio::TimelineAction* getFridgeTimeline() const { return fridgeTimeline.get(); }
     int getDoorFrame() const { return doorFrame; }
@@ -49,9 +56,15 @@ private:
     void trayInside();
     void doorClosed();
     void finale();
+    // Moves the door by `step` frames of "open" (positive opens); past the threshold it swings open by itself.
+    void moveDoor(int step);
+    void tiltDoor(float dt);
     void moveOn();
     const engine::studio::AnimationInfo* openAnimation() const;
 
     engine::RefPtr<engine::studio::TimelineAction> fridgeTimeline; // runs on the node "refrigerator"
     int doorFrame = 0;
+    OrvComponent* doorSwipe = nullptr; // the door's swipe, owned by "openNode"; none until the freezing is over
+    bool doorWaiting = false;          // the freezing is over and the door has not swung open yet
+    double sidewaysTilt = 0;           // the latest sideways reading of the accelerometer, in g
 };

@@ -11,6 +11,7 @@
 #include "helpers/NodeHelper.h"
 
 #include "engine/director/Transitions.h"
+#include "engine/platform/ArrowKeyTilt.h"
 #include "engine/platform/FileUtils.h"
 
 using namespace engine;
@@ -170,6 +171,75 @@ INSTANTIATE_TEST_SUITE_P(
                       Swipes{"ThirtyOneOpenIt", {{-6, -6, -6, -6, -6, -1}}, 31, true},
                       Swipes{"ShortSwipesAddUp", {{-5, -5, -5, -5}, {-6, -6}}, 32, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a finger: the device tilted sideways (on a computer the held arrow keys, arrowKeyTilt) swings the door,
+// one frame of "open" per game frame while the reading leans far enough; each hold is a reading and how many frames
+// it is kept, and the door ends flat (no lean) or open.
+struct Tilts {
+    const char* name;
+    std::vector<std::pair<Acceleration, int>> holds;
+    int frame;  // the door's frame of "open" left
+    int shown;  // the refrigerator's frame shown (100: still shut, as the door closed)
+    bool opens;
+};
+void PrintTo(const Tilts& t, std::ostream* out) { *out << t.name; }
+
+const Acceleration kLeftArrow = arrowKeyTilt(true, false, false, false);
+const Acceleration kRightArrow = arrowKeyTilt(false, true, false, false);
+const Acceleration kSlightLean{-0.2, 0, -0.98};
+
+class DoorTiltTest : public FreezeFixture, public ::testing::WithParamInterface<Tilts> {};
+
+TEST_P(DoorTiltTest, TiltingSidewaysSwingsTheDoorLikeASwipe) {
+    openScreen();
+    freezeAll();
+    FrozenLayer* frozen = screen();
+    const long fridgeOnBefore = timesPlayed(kFridgeOn);
+    for (const auto& [reading, frames] : GetParam().holds) {
+        driver().tilt(reading);
+        driver().step(frames);
+    }
+    driver().tilt(arrowKeyTilt(false, false, false, false)); // keys let go
+    driver().step();
+    studio::TimelineAction* fridge = frozen->getFridgeTimeline();
+    auto* drag = dynamic_cast<OrvComponent*>(node("openNode")->getComponent("TouchLineComonent"));
+    ASSERT_NE(drag, nullptr);
+    if (GetParam().opens) {
+        EXPECT_EQ(timesPlayed(kFridgeOn), fridgeOnBefore + 1);
+        EXPECT_TRUE(fridge->isPlaying()) << "swinging open by itself";
+        EXPECT_FALSE(drag->isEnabled()) << "nothing moves the door any more";
+        EXPECT_FALSE(driver().isShown("finger"));
+        driver().tilt(kRightArrow);
+        driver().step(10);
+        EXPECT_TRUE(fridge->isPlaying()) << "tilting back does not stop it";
+    } else {
+        EXPECT_EQ(frozen->getDoorFrame(), GetParam().frame);
+        EXPECT_EQ(fridge->getCurrentFrame(), GetParam().shown);
+        EXPECT_FALSE(fridge->isPlaying());
+        EXPECT_EQ(timesPlayed(kFridgeOn), fridgeOnBefore);
+        driver().step(60);
+        EXPECT_EQ(fridge->getCurrentFrame(), GetParam().shown) << "held level, it stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tilts, DoorTiltTest,
+    ::testing::Values(Tilts{"ThirtyOneFramesToTheLeftOpenIt", {{kLeftArrow, 31}}, 31, 31, true},
+                      Tilts{"ThirtyFramesAreNotEnough", {{kLeftArrow, 30}}, 30, 30, false},
+                      Tilts{"TiltingRightClosesItAndStopsAtTheFirstFrame", {{kLeftArrow, 20}, {kRightArrow, 25}}, 0,
+                            0, false},
+                      Tilts{"ASlightLeanDoesNothing", {{kSlightLean, 60}}, 0, 100, false},
+                      Tilts{"ShortTiltsAddUp", {{kLeftArrow, 20}, {kSlightLean, 10}, {kLeftArrow, 11}}, 31, 31,
+                            true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrozenLayerTest, TiltingBeforeTheFreezingIsOverDoesNotMoveTheDoor) {
+    const double tapped = startFreezing();
+    runScreenTo(tapped + 2.0);
+    driver().tilt(kLeftArrow);
+    driver().step(60); // into the time the door waits: only readings after that move it
+    EXPECT_EQ(screen()->getFridgeTimeline()->getCurrentFrame(), 100) << "still shut";
+}
 
 // The swipe hint, frame by frame while the door waits: when the hand first shows, how far left it travels over the
 // door, and how often it starts over.
