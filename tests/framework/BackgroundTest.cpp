@@ -59,7 +59,7 @@ TEST_P(HdPicture, TwinWithTheSuffixCoversTheBackgroundOnlyOnLargeFrames) {
     Size size = bg->getContentSize();
     EXPECT_FLOAT_EQ(hd[0]->getPositionX(), size.width / 2);
     EXPECT_FLOAT_EQ(hd[0]->getPositionY(), size.height / 2);
-    // The 1280 x 2272 twin at half scale lies exactly over the 640 x 1136 picture.
+    // The twin at twice the size, at half scale, lies exactly over the picture.
     EXPECT_FLOAT_EQ(hd[0]->getContentSize().width * 0.5f, size.width);
     EXPECT_FLOAT_EQ(hd[0]->getContentSize().height * 0.5f, size.height);
 }
@@ -130,11 +130,15 @@ TEST_P(BackgroundCover, HeightFirstThenWidthAndTheSecondReplacesTheFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, BackgroundCover,
     ::testing::Values(
+        // The game's backgrounds (720 x 1504) cover every portrait shape from 9:21 to 3:4 as they are.
         CoverCase{"AlreadyCovers", {640, 960}, "home/bg.jpg", 1.0f},
-        // 1080 x 1920 shows 640 x 1137.78: a little too low.
-        CoverCase{"TallPhoneScalesToHeight", {1080, 1920}, "home/bg.jpg", (1920 / 1.6875f) / 1136},
-        // 1536 x 2048 shows 720 x 960: too narrow.
-        CoverCase{"TabletScalesToWidth", {1536, 2048}, "home/bg.jpg", 720.0f / 640},
+        CoverCase{"TallPhoneIsCoveredUnscaled", {1080, 1920}, "home/bg.jpg", 1.0f},
+        CoverCase{"TabletIsCoveredUnscaled", {1536, 2048}, "home/bg.jpg", 1.0f},
+        CoverCase{"TallestPhoneIsCoveredUnscaled", {720, 1680}, "home/bg.jpg", 1.0f},
+        // 1080 x 1920 shows 640 x 1137.78: a 640 x 1136 picture is a little too low.
+        CoverCase{"TallPhoneScalesToHeight", {1080, 1920}, "640x1136", (1920 / 1.6875f) / 1136},
+        // 1536 x 2048 shows 720 x 960: a 640 x 1136 picture is too narrow.
+        CoverCase{"TabletScalesToWidth", {1536, 2048}, "640x1136", 720.0f / 640},
         CoverCase{"LowAndWideTakesTheHeightScale", {640, 960}, "100x50", 960.0f / 50},
         // 50 x 100 scaled to the height is 480 wide, still narrow: the width scale replaces it.
         CoverCase{"LowAndNarrowEndsWithTheWidthScale", {640, 960}, "50x100", 640.0f / 50}),
@@ -197,17 +201,17 @@ TEST_P(BackgroundGround, AScreenEnteredAgainKeepsItsBackgroundWhereItWas) {
     expectPlacedAndCovering(bg);
 }
 
-// The backgrounds are 640 x 1136; a floor 68 units up the design area is picture row 156 (88 rows lie below the
-// design area on the 640 x 960 phone).
+// A 640 x 1136 background (the design area in its middle); a floor 68 units up the design area is picture row 156 (88
+// rows lie below the design area on the 640 x 960 phone).
 INSTANTIATE_TEST_SUITE_P(
     Frames, BackgroundGround,
     ::testing::Values(
-        GroundCase{"DesignPhoneIsUntouched", {640, 960}, "home/bg.jpg", 68.0f, 156, 68},
+        GroundCase{"DesignPhoneIsUntouched", {640, 960}, "640x1136", 68.0f, 156, 68},
         // 640 x 1137.78 visible: scaled to exactly that height, the picture has no room to move.
-        GroundCase{"TallPhoneHasNoRoomToMove", {1080, 1920}, "home/bg.jpg", 68.0f, 156, 156 * (1920 / 1.6875f) / 1136},
+        GroundCase{"TallPhoneHasNoRoomToMove", {1080, 1920}, "640x1136", 68.0f, 156, 156 * (1920 / 1.6875f) / 1136},
         // 720 x 960 visible: scaled by 1.125, which about the centre would put the floor at 16.5.
-        GroundCase{"TabletKeepsTheFloorRow", {1536, 2048}, "home/bg.jpg", 68.0f, 156, 68},
-        GroundCase{"TabletWithoutAGroundGrowsAboutTheCentre", {1536, 2048}, "home/bg.jpg", std::nullopt, 156, 16.5f},
+        GroundCase{"TabletKeepsTheFloorRow", {1536, 2048}, "640x1136", 68.0f, 156, 68},
+        GroundCase{"TabletWithoutAGroundGrowsAboutTheCentre", {1536, 2048}, "640x1136", std::nullopt, 156, 16.5f},
         // A 640 x 960 picture scaled to 720 x 1080 has 60 units to spare below; the ground asks for 116.
         GroundCase{"AGroundTooLowStopsWhereThePictureStillCovers", {1536, 2048}, "640x960", -50.0f, 0, 0}),
     [](const auto& info) { return std::string(info.param.label); });

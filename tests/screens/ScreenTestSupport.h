@@ -89,8 +89,8 @@ inline engine::Image* halfSize(const engine::Image* full) {
     return half;
 }
 
-// The frames the golden pictures are taken on: a 2:3 and a 9:16 phone, and a 3:4 tablet, on which the 640 × 960
-// design is shown wider (720 × 960). Golden tests run the same steps on each: ::testing::ValuesIn(kGoldenFrames),
+// The frames the golden pictures are taken on: a 2:3 and a 9:16 phone, a 3:4 tablet, on which the 640 × 960 design
+// is shown wider (720 × 960), and a 9:21 phone, on which it is shown taller (640 × 1493). Golden tests run the same steps on each: ::testing::ValuesIn(kGoldenFrames),
 // named by goldenFrameName.
 struct GoldenFrame {
     const char* name;
@@ -98,7 +98,7 @@ struct GoldenFrame {
 };
 inline void PrintTo(const GoldenFrame& f, std::ostream* out) { *out << f.name; }
 inline const GoldenFrame kGoldenFrames[] = {
-    {"640x960", {640, 960}}, {"1080x1920", {1080, 1920}}, {"1536x2048", {1536, 2048}}};
+    {"640x960", {640, 960}}, {"1080x1920", {1080, 1920}}, {"1536x2048", {1536, 2048}}, {"720x1680", {720, 1680}}};
 inline std::string goldenFrameName(const ::testing::TestParamInfo<GoldenFrame>& info) { return info.param.name; }
 
 // A sound call that reached the audio backend, with the time of the frame that asked for it.

@@ -1,4 +1,4 @@
-// Pictures of the mixing screen at two telling moments, on a 2:3 and a 9:16 phone and a 3:4 tablet: half-way through
+// Pictures of the mixing screen at two telling moments, on a 2:3, a 9:16 and a 9:21 phone and a 3:4 tablet: half-way through
 // a slow stir with the spoon (the mixture part-changed, drops flying, the blender gone), and just after a spill (the
 // bowl flown off, both splatters on the zoomed screen). Compared at half size with goldens under
 // tests/data/screens_mix/.
@@ -56,7 +56,8 @@ TEST_P(MixScreenGoldenTest, MidStirAndSpilledLookAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, MixScreenGoldenTest,
                          ::testing::Values(Frame{"640x960", {640, 960}, 5.0f}, Frame{"1080x1920", {1080, 1920}, 6.884f},
-                                           Frame{"1536x2048", {1536, 2048}, 7.9f}),
+                                           Frame{"1536x2048", {1536, 2048}, 7.9f},
+                                           Frame{"720x1680", {720, 1680}, 5.712f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
