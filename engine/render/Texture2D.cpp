@@ -4,6 +4,7 @@
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureDecoding.h"
+#include "engine/render/PictureLoadTime.h"
 
 #include <atomic>
 #include <new>
@@ -175,6 +176,7 @@ void Texture2D::setAtlasPlace(Texture2D* page, const Rect& pixels) {
 }
 
 bool Texture2D::upload() {
+    const pictureload::Timed timed;
     std::vector<std::uint8_t> converted;
     RefPtr<Image> decoded;
     const std::uint8_t* source = pixelsForUpload(converted, decoded);

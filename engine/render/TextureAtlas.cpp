@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureLoadTime.h"
 
 #include <algorithm>
 
@@ -169,6 +170,7 @@ bool TextureAtlas::place(Texture2D& texture, Page& page) {
 }
 
 std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
+    const pictureload::Timed timed;
     dropUnusedPages();
     auto ours = [this](const Texture2D* page) {
         return std::any_of(pages_.begin(), pages_.end(), [page](const Page& p) { return p.texture.get() == page; });
