@@ -4,17 +4,19 @@
 # most), the main thread's median and worst frame with what the worst went to, and for the run the peak resident
 # memory, our heap's peak, the resident memory by whose it is and the time to the first drawn frame. The machine's
 # load is printed first: the figures depend on it.
-# Usage: tests/bench/run-tour-figures.sh [--runs N] [--frames "640x1136 1536x2048"]
+# Usage: tests/bench/run-tour-figures.sh [--runs N] [--frames "640x1136 1536x2048"] [--seed N]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 runs=1
 frames="640x1136 1536x2048"
+seed=2
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--frames \"640x1136 1536x2048\"]" >&2; exit 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--frames \"640x1136 1536x2048\"] [--seed N]" >&2; exit 2 ;;
   esac
 done
 
@@ -31,7 +33,7 @@ for frame in $frames; do
   for ((run = 1; run <= runs; run++)); do
     out="$work/$frame-$run"
     mkdir -p "$out/data" "$out/pictures"
-    "$program" --headless --no-video --seed 1 --frame "$frame" --data "$out/data" --pictures "$out/pictures" \
+    "$program" --headless --no-video --seed "$seed" --frame "$frame" --data "$out/data" --pictures "$out/pictures" \
       --out "$out" >"$out.log" 2>&1 || { echo "the tour at $frame failed:"; tail -n 5 "$out.log"; exit 1; }
     python3 - "$out/summary.json" "$frame" "$run" <<'PY'
 import json, sys
