@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 
 runs=1
 frames="640x1136 1536x2048"
-seed=2
+seed=1
 while (($#)); do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -26,6 +26,7 @@ if [ ! -x "$program" ]; then
   exit 1
 fi
 work=$(mktemp -d)
+failed=0
 trap 'rm -rf "$work"' EXIT
 
 echo "load: $(uptime)"
@@ -34,7 +35,8 @@ for frame in $frames; do
     out="$work/$frame-$run"
     mkdir -p "$out/data" "$out/pictures"
     "$program" --headless --no-video --seed "$seed" --frame "$frame" --data "$out/data" --pictures "$out/pictures" \
-      --out "$out" >"$out.log" 2>&1 || { echo "the tour at $frame failed:"; tail -n 5 "$out.log"; exit 1; }
+      --out "$out" >"$out.log" 2>&1 || { failed=1; echo "the tour at $frame failed (figures up to there):"; tail -n 2 "$out.log"; }
+    [ -f "$out/summary.json" ] || exit 1
     python3 - "$out/summary.json" "$frame" "$run" <<'PY'
 import json, sys
 s = json.load(open(sys.argv[1]))
@@ -49,3 +51,4 @@ for f in s["screenFigures"]:
 PY
   done
 done
+exit "$failed"
