@@ -12,4 +12,11 @@ inline std::int64_t threadCpuNanoseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// CPU time of the whole process so far, every thread's (a software rasteriser's drawing threads included).
+inline std::int64_t processCpuNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 } // namespace engine

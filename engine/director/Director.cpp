@@ -11,6 +11,7 @@
 #include "engine/events/Touch.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/PictureLoadTime.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneGraphQueries.h"
@@ -42,10 +43,8 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
-      eventDispatcher_(std::make_unique<EventDispatcher>()),
-      clock_(std::make_shared<RealClock>()) {
+    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()), clock_(std::make_shared<RealClock>()) {
     scheduler_->scheduleUpdate([this](float dt) { actionManager_->update(dt); }, actionManager_.get(), INT_MIN, false);
     eventDispatcher_->setSceneGraph(sceneGraphQueries([this]() -> Node* { return runningScene_.get(); }));
     publishServices();
@@ -194,7 +193,9 @@ void Director::setNextScene() {
 std::int64_t Director::flushedNanoseconds() const { return renderer_ ? renderer_->getFlushCpuNanoseconds() : 0; }
 
 void Director::drawScene() {
+    const std::int64_t enterStart = threadCpuNanoseconds();
     if (nextScene_) setNextScene();
+    enterNanoseconds_ = threadCpuNanoseconds() - enterStart;
     drawRunningScene();
 }
 
@@ -223,7 +224,7 @@ bool isLifeCycle(ViewInput::Kind kind) {
 } // namespace
 
 void Director::mainLoop(float dt) {
-    const std::int64_t frameStart = threadCpuNanoseconds();
+    const std::int64_t frameStart = threadCpuNanoseconds(), picturesBefore = pictureload::total();
     if (purgeRequested_) {
         purge();
         return;
@@ -254,6 +255,8 @@ void Director::mainLoop(float dt) {
     frameTiming_.walkMs = ms(walkNanoseconds_);
     frameTiming_.submitMs = ms(flushed + swapNanoseconds_);
     frameTiming_.updateMs = ms(updateEnd - updateStart - flushedInUpdate);
+    frameTiming_.enterMs = ms(enterNanoseconds_);
+    frameTiming_.picturesMs = ms(pictureload::total() - picturesBefore);
 }
 
 void Director::handleViewInput(const ViewInput& input) {
@@ -272,7 +275,7 @@ void Director::handleViewInput(const ViewInput& input) {
         } else {
             if (it == touches_.end()) return; // a move or release without a press
             it->second->moveTo(location);
-            phase = input.kind == Kind::TouchMoved ? EventTouch::Phase::Moved
+            phase = input.kind == Kind::TouchMoved   ? EventTouch::Phase::Moved
                     : input.kind == Kind::TouchEnded ? EventTouch::Phase::Ended
                                                      : EventTouch::Phase::Cancelled;
         }

@@ -81,6 +81,9 @@ public:
     // switch and the pool's drain that no part has, so the three never add up to more.
     struct FrameTiming {
         double totalMs = 0, updateMs = 0, walkMs = 0, submitMs = 0;
+        // The switch to a new scene (its entry: onEnter and what it starts), and the pictures made ready to draw
+        // wherever that happened (packing before the walk, uploads while submitting); both inside totalMs.
+        double enterMs = 0, picturesMs = 0;
     };
     const FrameTiming& getLastFrameTiming() const { return frameTiming_; }
     // Skips drawing while keeping the scene walk (logic-only runs and benchmarks).
@@ -90,7 +93,9 @@ public:
     void handleViewInput(const struct ViewInput& input);
     // Called with every piece of view input the frame loop hands on, before it is handled, whatever its source (a
     // recording of a session writes it down).
-    void setInputObserver(std::function<void(const struct ViewInput&)> observer) { inputObserver_ = std::move(observer); }
+    void setInputObserver(std::function<void(const struct ViewInput&)> observer) {
+        inputObserver_ = std::move(observer);
+    }
 
 private:
     Director();
@@ -128,6 +133,7 @@ private:
     double elapsedTime_ = 0;
     FrameTiming frameTiming_;
     std::int64_t walkNanoseconds_ = 0, swapNanoseconds_ = 0; // of the last drawScene, flushes left out
+    std::int64_t enterNanoseconds_ = 0;                      // of the last drawScene's scene switch
 };
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/render/ImageCodecs.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,12 @@ inline constexpr unsigned kDecodingThreads = 1;
 #else
 inline constexpr unsigned kDecodingThreads = 8;
 #endif
+// One file read and decoded on the calling thread; empty when it cannot be.
+std::optional<codecs::Decoded> decodePictureFile(const std::string& fullPath);
+// Straight alpha to premultiplied, RGBA8, in place.
+void premultiplyInPlace(std::uint8_t* rgba, std::size_t bytes);
+bool allOpaque(const std::uint8_t* rgba, std::size_t bytes);
+
 std::vector<std::optional<codecs::Decoded>> decodeFiles(const std::vector<std::string>& fullPaths,
                                                         unsigned mostThreads = kDecodingThreads);
 

@@ -2,8 +2,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
+#include "engine/render/BackgroundDecoding.h"
 #include "engine/render/Image.h"
 #include "engine/render/PictureDecoding.h"
+#include "engine/render/PictureLoadTime.h"
 
 #include <atomic>
 #include <new>
@@ -15,20 +17,8 @@ constexpr const char* kTag = "texture";
 
 std::vector<std::uint8_t> premultiplied(const std::uint8_t* rgba, std::size_t bytes) {
     std::vector<std::uint8_t> out(rgba, rgba + bytes);
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        unsigned a = out[i + 3];
-        if (a == 255) continue;
-        out[i] = static_cast<std::uint8_t>((out[i] * a + 127) / 255);
-        out[i + 1] = static_cast<std::uint8_t>((out[i + 1] * a + 127) / 255);
-        out[i + 2] = static_cast<std::uint8_t>((out[i + 2] * a + 127) / 255);
-    }
+    premultiplyInPlace(out.data(), out.size());
     return out;
-}
-
-bool allOpaque(const std::uint8_t* rgba, std::size_t bytes) {
-    for (std::size_t i = 3; i < bytes; i += 4)
-        if (rgba[i] != 255) return false;
-    return true;
 }
 } // namespace
 
@@ -138,6 +128,10 @@ const std::uint8_t* Texture2D::pixelsForUpload(std::vector<std::uint8_t>& storag
             storage = premultiplied(raw_.data(), raw_.size());
             source = storage.data();
         }
+    } else if (std::optional<BackgroundDecoded> ready = takeBackgroundDecoding()) {
+        storage = std::move(ready->premultiplied);
+        opaque_ = ready->opaque;
+        return storage.data();
     } else {
         decoded = image_;
         if (!decoded && !path_.empty()) decoded = Image::createWithFile(path_);
@@ -175,6 +169,7 @@ void Texture2D::setAtlasPlace(Texture2D* page, const Rect& pixels) {
 }
 
 bool Texture2D::upload() {
+    const pictureload::Timed timed;
     std::vector<std::uint8_t> converted;
     RefPtr<Image> decoded;
     const std::uint8_t* source = pixelsForUpload(converted, decoded);
@@ -197,6 +192,20 @@ bool Texture2D::upload() {
     return true;
 }
 
+void Texture2D::decodeInBackground() {
+    if (path_.empty() || image_ || name_ || failed_ || atlasPage_ || background_ || !glcontext::current()) return;
+    background_ = startBackgroundDecoding(path_);
+}
+
+std::optional<BackgroundDecoded> Texture2D::takeBackgroundDecoding() {
+    if (!background_ || image_) return std::nullopt;
+    std::optional<BackgroundDecoded> ready = takeBackgroundDecoded(*background_);
+    background_.reset();
+    // Anything unexpected is left to the usual path, which decodes again and says what is wrong.
+    if (!ready || ready->width != pixelsWide_ || ready->height != pixelsHigh_) return std::nullopt;
+    return ready;
+}
+
 void Texture2D::releaseFilePixels() {
     // A file can be decoded again when needed; a generated picture stays as the only copy.
     if (!path_.empty()) image_.reset();
@@ -207,7 +216,7 @@ void Texture2D::decodeAhead(const std::vector<Texture2D*>& textures) {
     std::vector<std::string> paths;
     for (Texture2D* texture : textures) {
         if (!texture || texture->image_ || texture->path_.empty() || texture->failed_ || texture->name_ ||
-            texture->atlasPage_)
+            texture->atlasPage_ || texture->background_)
             continue;
         waiting.push_back(texture);
         paths.push_back(texture->path_);

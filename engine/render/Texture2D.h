@@ -2,10 +2,13 @@
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/BackgroundDecoding.h"
 
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +32,7 @@ public:
     // Raw RGBA8 rows, top row first. `premultiplied` says whether the bytes already are.
     static Texture2D* createWithData(const std::uint8_t* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
     // Wraps a GL texture made elsewhere (render targets). The texture deletes it when `ownsName`.
-    static Texture2D* createWithGLName(GLuint name, int pixelsWide, int pixelsHigh, bool premultiplied,
-                                       bool ownsName);
+    static Texture2D* createWithGLName(GLuint name, int pixelsWide, int pixelsHigh, bool premultiplied, bool ownsName);
 
     const std::string& getPath() const { return path_; }
     int getPixelsWide() const { return pixelsWide_; }
@@ -75,6 +77,9 @@ public:
     // Decodes the files of those `textures` that wait for their first upload, on several threads; each keeps its
     // picture until its pixels go to GL.
     static void decodeAhead(const std::vector<Texture2D*>& textures);
+    // Starts decoding the file on the background threads (BackgroundDecoding.h), so that its pixels are ready when
+    // it is first drawn. Only with a GL context: without one a texture never decodes.
+    void decodeInBackground();
     // Called once a picture's pixels went to GL: a file's picture is let go (decoded again if someone asks for it).
     void releaseFilePixels();
     // The bytes that go to GL (premultiplied when the texture is), top row first, and whether they are all opaque.
@@ -89,10 +94,13 @@ private:
     static std::uint64_t nextSerial();
     bool upload();
     void releaseGLName();
+    // The background decoding's pixels, waited for when still being decoded; empty when none was started.
+    std::optional<BackgroundDecoded> takeBackgroundDecoding();
 
     std::string path_;
-    RefPtr<Image> image_;       // decoded pixels waiting for upload (or kept for getImage)
-    std::vector<std::uint8_t> raw_; // createWithData pixels waiting for upload
+    RefPtr<Image> image_;                            // decoded pixels waiting for upload (or kept for getImage)
+    std::shared_ptr<BackgroundDecoding> background_; // the file being decoded ahead, until its pixels are taken
+    std::vector<std::uint8_t> raw_;                  // createWithData pixels waiting for upload
     int pixelsWide_ = 0, pixelsHigh_ = 0;
     bool premultiplied_ = true;
     bool rawPremultiplied_ = true;

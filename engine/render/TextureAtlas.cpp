@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/GLContext.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureLoadTime.h"
 
 #include <algorithm>
 
@@ -83,15 +84,8 @@ int TextureAtlas::reach(SkylinePacker trial, const std::vector<Texture2D*>& wait
 
 // The packer places each picture at its lowest top edge, then leftmost. A page cut below what a trial at full height
 // reaches rules out only places the trial did not take, so the pictures go where the trial put them.
-TextureAtlas::Page* TextureAtlas::pageFor(const std::vector<Texture2D*>& waiting, std::size_t first,
-                                          const std::vector<Texture2D*>& packable) {
+TextureAtlas::Page* TextureAtlas::pageFor(const std::vector<Texture2D*>& waiting, std::size_t first) {
     const int size = options_.pageSize;
-    // Growing holds the page twice for a moment (the copy and the page); for a tall page that was the game's peak of
-    // memory, so past three quarters of the largest side a new page comes instead.
-    if (!pages_.empty() && pages_.back().packer.height() < size * 3 / 4) {
-        const int bottom = reach(pages_.back().packer, waiting, first);
-        if (bottom > 0 && grow(pages_.back(), roundedUp(bottom, size), packable)) return &pages_.back();
-    }
     const int bottom = reach(SkylinePacker(size, 0), waiting, first);
     if (bottom <= 0) return nullptr;
     Page page = makePage(roundedUp(bottom, size));
@@ -118,36 +112,6 @@ TextureAtlas::Page TextureAtlas::makePage(int height) const {
     return {texture, SkylinePacker(width, height)};
 }
 
-bool TextureAtlas::grow(Page& page, int height, const std::vector<Texture2D*>& packable) {
-    Page grown = makePage(height);
-    if (!grown.texture) return false;
-    // The pixels move over inside GL: the page is read through a frame buffer into the taller texture.
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.texture->getName(), 0);
-    const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (readable) {
-        glBindTexture(GL_TEXTURE_2D, grown.texture->getName());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.packer.width(), page.packer.height());
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-    glDeleteFramebuffers(1, &framebuffer);
-    if (!readable || glGetError() != GL_NO_ERROR) {
-        log::warn(kTag, "an atlas page cannot be copied; a new page is made instead");
-        return false;
-    }
-    for (Texture2D* texture : packable)
-        if (texture->getAtlasPage() == page.texture.get())
-            texture->setAtlasPlace(grown.texture.get(), texture->getAtlasPixels());
-    grown.packer = page.packer;
-    grown.packer.growTo(height);
-    page = std::move(grown);
-    return true;
-}
-
 bool TextureAtlas::place(Texture2D& texture, Page& page) {
     const int w = texture.getPixelsWide(), h = texture.getPixelsHigh(), e = options_.extrusion;
     auto spot = page.packer.insert(w + 2 * e, h + 2 * e);
@@ -161,14 +125,14 @@ bool TextureAtlas::place(Texture2D& texture, Page& page) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, spot->x, spot->y, spot->width, spot->height, GL_RGBA, GL_UNSIGNED_BYTE,
                     cell.data());
-    texture.setAtlasPlace(page.texture.get(),
-                          {static_cast<float>(spot->x + e), static_cast<float>(spot->y + e), static_cast<float>(w),
-                           static_cast<float>(h)});
+    texture.setAtlasPlace(page.texture.get(), {static_cast<float>(spot->x + e), static_cast<float>(spot->y + e),
+                                               static_cast<float>(w), static_cast<float>(h)});
     texture.releaseFilePixels();
     return true;
 }
 
 std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
+    const pictureload::Timed timed;
     dropUnusedPages();
     auto ours = [this](const Texture2D* page) {
         return std::any_of(pages_.begin(), pages_.end(), [page](const Page& p) { return p.texture.get() == page; });
@@ -182,8 +146,7 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
         packable.push_back(texture);
         if (texture->getAtlasPage() && ours(texture->getAtlasPage()))
             liveArea += static_cast<double>(texture->getPixelsWide() + 2 * e) * (texture->getPixelsHigh() + 2 * e);
-        else
-            waiting.push_back(texture);
+        else waiting.push_back(texture);
     }
     auto startAfresh = [&] {
         for (Texture2D* texture : packable) texture->clearAtlasPlace();
@@ -216,7 +179,7 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
     if (i == waiting.size()) return packed;
 
     // Something does not fit. When at most half of what was packed is still in use, start again from empty pages
-    // (the room of dropped pictures comes back); otherwise the last page grows, or pages are added, for the rest.
+    // (the room of dropped pictures comes back); otherwise a page is added for the rest.
     if (liveArea <= 0.5 * packedArea()) {
         startAfresh();
         std::sort(waiting.begin(), waiting.end(), tallerFirst);
@@ -229,7 +192,7 @@ std::size_t TextureAtlas::pack(const std::vector<Texture2D*>& textures) {
             ++packed;
             continue;
         }
-        Page* page = pageFor(waiting, i, packable);
+        Page* page = pageFor(waiting, i);
         if (!page) break; // logged; the rest draw on their own
         if (place(*waiting[i], *page)) ++packed;
     }

@@ -16,17 +16,18 @@ namespace engine {
 // Big pictures and those that cannot share a page (nearest filtering, raw bytes, render targets) stay on their own.
 // When a picture fits no page, everything is packed again from the start into fresh pages, which also gives back the
 // room of pictures that were dropped since; the old pages go when the last command drawing with them has run.
-// A page is only as tall as its pictures reach (rounded up) and grows when more come, so a screen with a few small
-// pictures does not hold a whole page of empty texture memory.
+// A page is made once, as tall as the pictures waiting for it reach (rounded up), so a screen with a few small
+// pictures does not hold a whole page of empty texture memory; pictures that come later take the room left or a
+// page of their own. A page never grows: growing held it twice (the copy and the page) while it was copied.
 // Needs the GL context current.
 class TextureAtlas {
 public:
     struct Options {
-        int pageSize = 2048;     // the largest page side, clamped to the GL maximum
+        int pageSize = 2048; // the largest page side, clamped to the GL maximum
         // Larger pictures stay on their own: a long strip (a shelf, a title) shares a page, a backdrop does not.
         int maxPictureSide = 1024;
         int maxPictureArea = 512 * 512;
-        int extrusion = 2;       // edge pixels repeated around each picture
+        int extrusion = 2; // edge pixels repeated around each picture
     };
 
     TextureAtlas() : TextureAtlas(Options{}) {}
@@ -48,15 +49,13 @@ private:
         SkylinePacker packer{0, 0};
     };
     bool place(Texture2D& texture, Page& page);
-    // A page with room for waiting[first]: the last page made taller, or a new one, as tall as the pictures from
-    // `first` on reach when packed into it. Null when no page can be made.
-    Page* pageFor(const std::vector<Texture2D*>& waiting, std::size_t first, const std::vector<Texture2D*>& packable);
+    // A new page with room for waiting[first], as tall as the pictures from `first` on reach when packed into it.
+    // Null when no page can be made.
+    Page* pageFor(const std::vector<Texture2D*>& waiting, std::size_t first);
     // How far down the pictures from `first` on reach when added to `trial` at full height; -1 when the first does
     // not fit.
     int reach(SkylinePacker trial, const std::vector<Texture2D*>& waiting, std::size_t first) const;
     Page makePage(int height) const;
-    // Moves the page into a taller texture; the pictures in `packable` that were on it point at the new one.
-    bool grow(Page& page, int height, const std::vector<Texture2D*>& packable);
     double pageArea() const;
     double packedArea() const; // of the cells placed in the pages, dropped pictures' included
 

@@ -25,6 +25,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     Texture2D* texture = Texture2D::createWithFile(key);
     if (!texture) return nullptr;
+    texture->decodeInBackground(); // ready by the first frame that draws it, or nearly
     textures_.emplace(key, texture);
     ++generation_;
     return texture;

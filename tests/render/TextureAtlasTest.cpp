@@ -21,7 +21,8 @@ namespace {
 Image* distinctPicture(int index, int width, int height) {
     return makePicture(width, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
-            return Color4B{static_cast<std::uint8_t>(40 + 17 * index), 255, static_cast<std::uint8_t>(200 - 9 * index), 255};
+            return Color4B{static_cast<std::uint8_t>(40 + 17 * index), 255, static_cast<std::uint8_t>(200 - 9 * index),
+                           255};
         return Color4B{static_cast<std::uint8_t>(x * 7 + index * 31), static_cast<std::uint8_t>(y * 5 + index * 13),
                        static_cast<std::uint8_t>((x + y) * 3), 255};
     });
@@ -44,7 +45,8 @@ protected:
     std::vector<Texture2D*> smallPictures(int count) {
         std::vector<Texture2D*> textures;
         for (int i = 0; i < count; ++i)
-            textures.push_back(pictureFile("small" + std::to_string(i) + ".png", distinctPicture(i, 9 + 5 * i, 30 - i)));
+            textures.push_back(
+                pictureFile("small" + std::to_string(i) + ".png", distinctPicture(i, 9 + 5 * i, 30 - i)));
         return textures;
     }
     // Each picture once, in turn, some of them scaled or turned.
@@ -167,9 +169,10 @@ TEST_F(Atlas, PlacesMapToThePicturesPixelsWithTheirEdgesRepeated) {
     }
 }
 
-// A page holds no more empty room than a little rounding: it is as tall as its pictures reach, and when more
-// pictures come it grows, with the pictures already on it in their places.
-TEST_F(Atlas, APageIsAsTallAsItsPicturesAndGrowsForMore) {
+// A page holds no more empty room than a little rounding: it is made as tall as its pictures reach, and it is made
+// once. Pictures that come later take a page of their own; the first one is never copied into a taller one (which
+// held both at once) and its pictures stay where they were.
+TEST_F(Atlas, APageIsMadeOnceAsTallAsItsPictures) {
     std::vector<Texture2D*> first = smallPictures(6);
     showInTurn(first);
     drawFrame();
@@ -177,8 +180,10 @@ TEST_F(Atlas, APageIsAsTallAsItsPicturesAndGrowsForMore) {
     ASSERT_EQ(atlas.pageCount(), 1u);
     RefPtr<Texture2D> page = first[0]->getAtlasPage();
     ASSERT_TRUE(page);
-    EXPECT_LE(page->getPixelsHigh(), 64) << "six pictures of at most 30 pixels fit in one row";
-    EXPECT_EQ(atlas.pageBytes(), static_cast<std::size_t>(page->getPixelsWide()) * page->getPixelsHigh() * 4);
+    const int pageHeight = page->getPixelsHigh();
+    const Rect firstPlace = first[0]->getAtlasPixels();
+    EXPECT_LE(pageHeight, 64) << "six pictures of at most 30 pixels fit in one row";
+    EXPECT_EQ(atlas.pageBytes(), static_cast<std::size_t>(page->getPixelsWide()) * pageHeight * 4);
 
     std::vector<Texture2D*> more;
     for (int i = 0; i < 30; ++i)
@@ -190,23 +195,26 @@ TEST_F(Atlas, APageIsAsTallAsItsPicturesAndGrowsForMore) {
         scene()->addChild(s);
     }
     std::uint32_t packedCalls = 0, aloneCalls = 0;
-    RefPtr<Image> grown = frameWithPacking(true, packedCalls);
-    ASSERT_EQ(atlas.pageCount(), 1u) << "the page grew instead of a second one being made";
-    Texture2D* taller = first[0]->getAtlasPage();
-    ASSERT_NE(taller, nullptr);
-    EXPECT_NE(taller, page.get()) << "a taller texture";
-    EXPECT_GT(taller->getPixelsHigh(), page->getPixelsHigh());
-    EXPECT_EQ(page->getReferenceCount(), 1) << "nothing points at the old page";
-    for (Texture2D* picture : more) EXPECT_EQ(picture->getAtlasPage(), taller) << picture->getPath();
-    EXPECT_EQ(packedCalls, 2u) << "the backdrop, then every picture from the one page";
+    RefPtr<Image> packed = frameWithPacking(true, packedCalls);
+    ASSERT_EQ(atlas.pageCount(), 2u) << "the later pictures got a page of their own";
+    EXPECT_EQ(first[0]->getAtlasPage(), page.get()) << "the first page was not replaced";
+    EXPECT_EQ(page->getPixelsHigh(), pageHeight);
+    EXPECT_EQ(first[0]->getAtlasPixels().origin.y, firstPlace.origin.y);
+    Texture2D* second = more[0]->getAtlasPage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, page.get());
+    for (Texture2D* picture : more) EXPECT_EQ(picture->getAtlasPage(), second) << picture->getPath();
+    EXPECT_EQ(atlas.pageBytes(),
+              static_cast<std::size_t>(page->getPixelsWide()) * (pageHeight + second->getPixelsHigh()) * 4);
+    EXPECT_EQ(packedCalls, 3u) << "the backdrop, the first page's pictures, then the second page's";
 
     RefPtr<Image> alone = frameWithPacking(false, aloneCalls);
-    ASSERT_TRUE(grown && alone);
-    PictureDifference difference = comparePictures(*grown, *alone, 0);
+    ASSERT_TRUE(packed && alone);
+    PictureDifference difference = comparePictures(*packed, *alone, 0);
     EXPECT_EQ(difference.differingPixels, 0) << "largest channel difference " << difference.largestChannelDelta;
 }
 
-// A page that is already tall gets a neighbour instead of growing: growing copies it, and holds it twice meanwhile.
+// A full page gets a neighbour for a picture that comes later, and stays as it was.
 TEST_F(Atlas, ATallPageGetsANeighbourInsteadOfGrowing) {
     // 20 pictures of 400 x 400: five to a row, four rows, 1,616 pixels of the 2,048.
     for (int i = 0; i < 20; ++i) pictureFile("t" + std::to_string(i) + ".png", distinctPicture(i, 400, 400));
@@ -228,7 +236,8 @@ TEST_F(Atlas, ATallPageGetsANeighbourInsteadOfGrowing) {
 TEST_F(Atlas, DroppedPicturesGiveTheirRoomBackWhenThePageIsFull) {
     // Pictures of 400 x 400 fill a 2048 page with 25; the first 20 are dropped, then 20 new ones come.
     std::vector<Texture2D*> first;
-    for (int i = 0; i < 25; ++i) first.push_back(pictureFile("a" + std::to_string(i) + ".png", distinctPicture(i, 400, 400)));
+    for (int i = 0; i < 25; ++i)
+        first.push_back(pictureFile("a" + std::to_string(i) + ".png", distinctPicture(i, 400, 400)));
     drawFrame();
     ASSERT_EQ(renderer()->getAtlas()->pageCount(), 1u);
     RefPtr<Texture2D> kept = first[24];
