@@ -7,8 +7,8 @@
 #include "ads/AdLoadingLayerBase.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "strips/MyScollView.h"
 
 #include "engine/actions/ActionEase.h"

@@ -10,8 +10,8 @@
 #include "eating/EatSprite.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
