@@ -347,7 +347,7 @@ void CandyBoxDecoration::openLollipopScreen(const std::string& placeName) {
         settlePlace(other);
         if (Node* stick = other->findDescendantByName("stick"); stick && !stick->isVisible()) other->setOpacity(255);
     }
-    FoodData::setSaveFileName(placeName + ".png");
+    FoodData::setSaveFileName(FoodData::savedPictureFile(placeName));
     Scene* scene = Scene::create();
     scene->addChild(lollipop);
     Director::getInstance()->pushScene(scene);

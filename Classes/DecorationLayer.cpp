@@ -427,7 +427,9 @@ void DecorationLayer::saveLollipop() {
 
 void DecorationLayer::moveOn() {
     const std::string& name = FoodData::getSaveFileName();
-    if (name == "candy1.png" || name == "candy2.png") {
+    // The second and third lollipops are decorated from the candy box, pushed over it.
+    if (name == FoodData::savedPictureFile(FoodData::lollipopName(1)) ||
+        name == FoodData::savedPictureFile(FoodData::lollipopName(2))) {
         Director::getInstance()->popScene(); // back to the candy box below
         return;
     }
