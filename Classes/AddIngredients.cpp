@@ -8,8 +8,8 @@
 #include "components/MoveHideShade.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/BezierCreator.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "strips/EventSprite.h"
 #include "strips/MyScollView.h"
 

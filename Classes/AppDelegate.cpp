@@ -2,11 +2,11 @@
 
 #include "eating/AblumLayer.h"
 #include "ads/AdLoadingLayerBase.h"
-#include "screens/CMVisibleRect.h"
+#include "core/CMVisibleRect.h"
 #include "LoadingLayer.h"
 #include "screens/BaseStepLayer.h"
-#include "screens/DynObject.h"
-#include "helpers/SoundPlayer.h"
+#include "core/DynObject.h"
+#include "core/SoundPlayer.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 

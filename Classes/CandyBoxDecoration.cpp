@@ -7,8 +7,8 @@
 #include "ads/AdLoadingLayerBase.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "strips/MyScollView.h"
 
 #include "engine/actions/ActionEase.h"
@@ -347,7 +347,7 @@ void CandyBoxDecoration::openLollipopScreen(const std::string& placeName) {
         settlePlace(other);
         if (Node* stick = other->findDescendantByName("stick"); stick && !stick->isVisible()) other->setOpacity(255);
     }
-    FoodData::setSaveFileName(placeName + ".png");
+    FoodData::setSaveFileName(FoodData::savedPictureFile(placeName));
     Scene* scene = Scene::create();
     scene->addChild(lollipop);
     Director::getInstance()->pushScene(scene);

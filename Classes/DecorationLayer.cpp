@@ -8,8 +8,8 @@
 #include "components/TouchNodeComponent.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "strips/EventSprite.h"
 #include "strips/MyScollView.h"
 
@@ -427,7 +427,9 @@ void DecorationLayer::saveLollipop() {
 
 void DecorationLayer::moveOn() {
     const std::string& name = FoodData::getSaveFileName();
-    if (name == "candy1.png" || name == "candy2.png") {
+    // The second and third lollipops are decorated from the candy box, pushed over it.
+    if (name == FoodData::savedPictureFile(FoodData::lollipopName(1)) ||
+        name == FoodData::savedPictureFile(FoodData::lollipopName(2))) {
         Director::getInstance()->popScene(); // back to the candy box below
         return;
     }

@@ -10,8 +10,8 @@
 #include "eating/EatSprite.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -111,7 +111,7 @@ void EatLayer::buildFood() {
     addPile(CandyBoxDecoration::kFrontPile, "box1_2", 0, kFrontPileBite, EatSprite::kDefaultParticle, kCrunch);
     addPile(CandyBoxDecoration::kBackPile, "box", -1, kBackPileBite, "", EatSprite::kDefaultSound);
     boxIn();
-    for (int i = 0; i < 3; ++i) addLollipop(i);
+    for (int i = 0; i < FoodData::kSavedLollipops; ++i) addLollipop(i);
 }
 
 // A saved candy pile, with its lower left at the compartment's (where the box screen drew it from).
@@ -141,10 +141,10 @@ void EatLayer::addPile(const std::string& file, const std::string& compartment, 
 // A saved lollipop on its place, over a darker copy (the rim of its bites), with the stick it was given. Without a
 // picture the place stays empty.
 void EatLayer::addLollipop(int index) {
-    const std::string name = "candy" + std::to_string(index);
+    const std::string name = FoodData::lollipopName(index);
     Node* place = findNode(name);
     if (!place) return;
-    Texture2D* picture = NodePicture::load(name + ".png");
+    Texture2D* picture = NodePicture::load(FoodData::savedPictureFile(name));
     if (!picture) {
         place->setVisible(false);
         return;

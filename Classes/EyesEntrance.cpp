@@ -1,7 +1,7 @@
 #include "EyesEntrance.h"
 
 #include "components/EyesComponent.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

@@ -11,15 +11,16 @@
 
 namespace {
 constexpr const char* kTag = "FoodData";
-constexpr int kSavedLollipops = 3;
-
-std::string candyName(int index) { return "candy" + std::to_string(index); }
 } // namespace
+
+std::string FoodData::lollipopName(int index) { return "candy" + std::to_string(index); }
+
+std::string FoodData::savedPictureFile(const std::string& lollipop) { return lollipop + ".png"; }
 
 std::vector<std::string> FoodData::flavorNames{"strawberry", "banana",    "grapes",    "oranges",
                                                "cherry",     "raspberry", "chocolate", "watermelon"};
 std::string FoodData::flavor = "strawberry";
-std::string FoodData::saveFileName = "candy0.png";
+std::string FoodData::saveFileName = FoodData::savedPictureFile(FoodData::lollipopName(0));
 std::map<std::string, engine::RefPtr<engine::Node>> FoodData::decorations;
 std::map<std::string, std::string> FoodData::stickPath;
 
@@ -119,11 +120,11 @@ void FoodData::clearDecoration() {
 void FoodData::initData() {
     const std::string writable = engine::FileUtils::getInstance().getWritablePath();
     for (int i = 0; i < kSavedLollipops; ++i) {
-        const std::string picture = writable + candyName(i) + ".png";
+        const std::string picture = writable + savedPictureFile(lollipopName(i));
         if (engine::FileUtils::fileExistsAt(picture) && !engine::FileUtils::removeFile(picture))
             engine::log::warn(kTag, "could not delete the old picture " + picture);
     }
-    saveFileName = "candy0.png";
+    saveFileName = savedPictureFile(lollipopName(0));
     stickPath.clear();
-    for (int i = 0; i < kSavedLollipops; ++i) stickPath[candyName(i)] = kDefaultStick;
+    for (int i = 0; i < kSavedLollipops; ++i) stickPath[lollipopName(i)] = kDefaultStick;
 }

@@ -24,6 +24,11 @@ public:
     static const std::string& getFlavor() { return flavor; }
     // A name that is not one of the eight flavours is refused with a log line (the flavour stays).
     static void setFlavor(const std::string& name);
+    // The saved lollipops, "candy0" .. "candy2": their places in the scene files and their keys in stickPath.
+    static constexpr int kSavedLollipops = 3;
+    static std::string lollipopName(int index);
+    // The one place a saved lollipop's picture file is named: lollipopName + ".png", in the writable folder.
+    static std::string savedPictureFile(const std::string& lollipop);
     static const std::string& getSaveFileName() { return saveFileName; }
     // A plain file name; one with a folder in it is refused with a log line.
     static void setSaveFileName(const std::string& name);

@@ -11,8 +11,8 @@
 #include "components/TouchLineComonent.h"
 #include "helpers/ActionHelper.h"
 #include "helpers/NodeHelper.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

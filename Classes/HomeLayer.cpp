@@ -3,8 +3,8 @@
 #include "helpers/ActionHelper.h"
 #include "helpers/BezierCreator.h"
 #include "FoodData.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "ads/AdsManager.h"
 
 #include "engine/actions/ActionEase.h"

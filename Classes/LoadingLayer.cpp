@@ -4,8 +4,8 @@
 #include "ads/AdLoadingLayerBase.h"
 #include "HomeLayer.h"
 #include "helpers/MyDialog.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "systemfunction/BelSystemFunction.h"
 
 #include "engine/actions/ActionEase.h"

@@ -11,8 +11,8 @@
 #include "components/OrvEllipse.h"
 #include "components/PercentChangeComponent.h"
 #include "helpers/ActionHelper.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "systemfunction/DeviceInfo.h"
 
 #include "engine/actions/ActionEase.h"

@@ -1,6 +1,6 @@
 #include "particleLayer.h"
 
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 namespace {
 const char* const kSceneFile = "particleLayer.csb";

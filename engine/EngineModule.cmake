@@ -1,47 +1,14 @@
 # engine_module(<name> [DEPENDS <modules below>...] [LIBRARIES <external libraries>...] SOURCES <files>...)
-# declares engine_<name> from engine/<name>/. engine_module_include_trees() then gives every module its include
-# tree: <build>/include-trees/<name>/engine/ with a link to the folder of the module itself and of every module it
-# reaches through DEPENDS. Nothing else of the source tree is on the module's include path.
-set(ENGINE_INCLUDE_TREES ${CMAKE_BINARY_DIR}/include-trees)
+# declares engine_<name> from engine/<name>/ on the engine's ladder (cmake/ModuleLadder.cmake).
+# engine_module_include_trees() then gives every module its include tree,
+# <build>/include-trees/engine-<name>/engine/, holding the files of the module itself and of every module it reaches
+# through DEPENDS. Nothing else of the source tree is on the module's include path, nor on its users'.
+include(${CMAKE_SOURCE_DIR}/cmake/ModuleLadder.cmake)
 
 function(engine_module name)
-  cmake_parse_arguments(M "" "" "DEPENDS;LIBRARIES;SOURCES" ${ARGN})
-  list(TRANSFORM M_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${name}/)
-  add_library(engine_${name} STATIC ${M_SOURCES})
-  list(TRANSFORM M_DEPENDS PREPEND engine_ OUTPUT_VARIABLE dep_targets)
-  target_link_libraries(engine_${name} PUBLIC ${dep_targets} ${M_LIBRARIES})
-  set_property(GLOBAL APPEND PROPERTY ENGINE_MODULES ${name})
-  set_property(GLOBAL PROPERTY ENGINE_MODULE_DEPENDS_${name} ${M_DEPENDS})
-endfunction()
-
-# The module itself and every module below it that its DEPENDS reach.
-function(engine_module_reach name out)
-  set(reach ${name})
-  set(queue ${name})
-  while(queue)
-    list(POP_FRONT queue current)
-    get_property(deps GLOBAL PROPERTY ENGINE_MODULE_DEPENDS_${current})
-    foreach(dep ${deps})
-      if(NOT dep IN_LIST reach)
-        list(APPEND reach ${dep})
-        list(APPEND queue ${dep})
-      endif()
-    endforeach()
-  endwhile()
-  set(${out} ${reach} PARENT_SCOPE)
+  ladder_module(engine ${name} ${ARGN})
 endfunction()
 
 function(engine_module_include_trees)
-  get_property(modules GLOBAL PROPERTY ENGINE_MODULES)
-  foreach(name ${modules})
-    set(tree ${ENGINE_INCLUDE_TREES}/${name})
-    file(REMOVE_RECURSE ${tree})
-    file(MAKE_DIRECTORY ${tree}/engine)
-    engine_module_reach(${name} reach)
-    foreach(module ${reach})
-      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${module} ${tree}/engine/${module} SYMBOLIC)
-    endforeach()
-    # PRIVATE: a module's users compile against their own tree (or the whole source root through `engine`).
-    target_include_directories(engine_${name} PRIVATE ${tree})
-  endforeach()
+  ladder_include_trees(engine FOLDER ${CMAKE_CURRENT_SOURCE_DIR} PREFIX engine/)
 endfunction()

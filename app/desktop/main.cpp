@@ -8,7 +8,7 @@
 #include "ScreenStart.h"
 #include "SecondStart.h"
 #include "WindowRun.h"
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 #include "systemfunction/DesktopSystemPlatform.h"
 
 #include "engine/base/FreeMemory.h"

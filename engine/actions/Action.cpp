@@ -1,4 +1,5 @@
 #include "engine/actions/Action.h"
+#include "engine/base/Precondition.h"
 
 #include <algorithm>
 
@@ -12,7 +13,9 @@ void Action::startWithTarget(Node* target) {
 void Action::stop() { target_ = nullptr; }
 
 bool ActionInterval::initWithDuration(float duration) {
-    duration_ = std::max(duration, 0.0f);
+    // A negative (or not-a-number) duration is the caller's arithmetic gone wrong; release builds run it at once.
+    if (!ENGINE_EXPECTS(duration >= 0.0f)) duration = 0.0f;
+    duration_ = duration;
     elapsed_ = 0;
     firstTick_ = true;
     return true;

@@ -1,5 +1,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/scene/Node.h"
+#include "engine/base/Precondition.h"
 
 #include <new>
 
@@ -48,6 +49,7 @@ void RemoveSelf::update(float) {
 }
 
 CallFunc* CallFunc::create(std::function<void()> function) {
+    if (!ENGINE_EXPECTS(function != nullptr)) return nullptr;
     return createInitialised(new (std::nothrow) CallFunc(), [&](CallFunc& made) {
         made.function_ = std::move(function);
         return true;
@@ -62,6 +64,7 @@ void CallFunc::update(float) {
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
+    if (!ENGINE_EXPECTS(function != nullptr)) return nullptr;
     return createInitialised(new (std::nothrow) CallFuncN(), [&](CallFuncN& made) {
         made.function_ = std::move(function);
         return true;

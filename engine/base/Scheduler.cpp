@@ -1,4 +1,5 @@
 #include "engine/base/Scheduler.h"
+#include "engine/base/Precondition.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ const Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void*
 
 void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
-    if (!callback) return;
+    if (!ENGINE_EXPECTS(callback != nullptr)) return;
     if (auto* existing = findTimer(key, target)) {
         // Rescheduling a key changes its timing and keeps its place.
         existing->callback = std::move(callback);
@@ -74,7 +75,7 @@ void Scheduler::unscheduleAll() {
 bool Scheduler::isScheduled(const std::string& key, const void* target) const { return findTimer(key, target) != nullptr; }
 
 void Scheduler::scheduleUpdate(Callback update, const void* target, int priority, bool paused) {
-    if (!update) return;
+    if (!ENGINE_EXPECTS(update != nullptr)) return;
     for (auto* list : {&updates_, &pendingUpdates_})
         for (auto& u : *list) {
             if (u.removed || u.target != target) continue;
@@ -117,7 +118,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 }
 
 void Scheduler::performInNextTick(std::function<void()> function) {
-    if (function) nextTick_.push_back(std::move(function));
+    if (!ENGINE_EXPECTS(function != nullptr)) return;
+    nextTick_.push_back(std::move(function));
 }
 
 void Scheduler::tickTimer(Timer& timer, float dt) {

@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
+#include "engine/base/Precondition.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/ThreadCpuTime.h"
 #include "engine/director/TransitionScene.h"
@@ -107,6 +108,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
+    ENGINE_EXPECTS(!switchingScenes_); // release builds go on and make the move
     if (!runningScene_ && sceneStack_.empty()) {
         runWithScene(scene);
         return;
@@ -125,6 +127,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
+    ENGINE_EXPECTS(!switchingScenes_);
     sendCleanupToScene_ = false;
     sceneStack_.emplace_back(scene);
     nextScene_ = scene;
@@ -132,6 +135,7 @@ void Director::pushScene(Scene* scene) {
 
 void Director::popScene() {
     if (sceneStack_.empty()) return;
+    ENGINE_EXPECTS(!switchingScenes_);
     sceneStack_.pop_back();
     if (sceneStack_.empty()) {
         end();
@@ -142,6 +146,7 @@ void Director::popScene() {
 }
 
 void Director::popToSceneStackLevel(int level) {
+    ENGINE_EXPECTS(!switchingScenes_);
     if (level <= 0) {
         end();
         return;
@@ -168,6 +173,8 @@ void Director::setNextScene() {
     // that both its scenes get their whole lifecycle (the outgoing one exited and cleaned up, the incoming one
     // entered) before the incoming one is left in turn. Otherwise the incoming scene would never be exited and its
     // running actions would keep its nodes alive.
+    const bool outerSwitch = !switchingScenes_;
+    switchingScenes_ = true;
     if (auto* cut = dynamic_cast<TransitionScene*>(runningScene_.get()); cut && nextScene_ != cut->getInScene()) {
         RefPtr<Scene> next = std::move(nextScene_);
         cut->cutShort();
@@ -188,6 +195,7 @@ void Director::setNextScene() {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
     }
+    if (outerSwitch) switchingScenes_ = false;
 }
 
 std::int64_t Director::flushedNanoseconds() const { return renderer_ ? renderer_->getFlushCpuNanoseconds() : 0; }

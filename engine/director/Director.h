@@ -121,6 +121,9 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     bool sendCleanupToScene_ = false;
+    // True while setNextScene exits the old scene and enters the new one: a move asked for from their lifecycle
+    // callbacks then would change the stack under the switch.
+    bool switchingScenes_ = false;
 
     bool animating_ = true;
     bool purgeRequested_ = false;

@@ -1,5 +1,6 @@
 #include "engine/events/EventListener.h"
 #include "engine/events/Touch.h"
+#include "engine/base/Precondition.h"
 
 #include <new>
 
@@ -17,12 +18,14 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 EventListenerAcceleration*
 EventListenerAcceleration::create(std::function<void(const Acceleration&, Event*)> callback) {
+    if (!ENGINE_EXPECTS(callback != nullptr)) return nullptr;
     auto* l = autoreleased(new (std::nothrow) EventListenerAcceleration());
     if (l) l->onAcceleration = std::move(callback);
     return l;
 }
 
 EventListenerCustom* EventListenerCustom::create(std::string eventName, std::function<void(EventCustom*)> callback) {
+    if (!ENGINE_EXPECTS(callback != nullptr)) return nullptr;
     auto* l = autoreleased(new (std::nothrow) EventListenerCustom());
     if (l) {
         l->eventName_ = std::move(eventName);

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/FrameServices.h"
 #include "engine/base/Log.h"
+#include "engine/base/Precondition.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
@@ -218,31 +219,36 @@ void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ :
 
 void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
 
+namespace {
+// Whether `parent` may take `child`; a refused child is left as it was (its name and tag too).
+bool canAdopt(const Node* parent, const Node* child) {
+    if (!child) {
+        log::warn("node", "addChild with no child ignored");
+        return false;
+    }
+    if (child == parent) {
+        log::warn("node", "a node cannot be its own child: '" + parent->getName() + "'");
+        return false;
+    }
+    // A node has one parent: the caller removes it before adding it again.
+    return ENGINE_EXPECTS(child->getParent() == nullptr);
+}
+} // namespace
+
 void Node::addChild(Node* child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!child || !canAdopt(this, child)) return;
     child->setTag(tag);
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    if (!child || !canAdopt(this, child)) return;
     child->setName(name);
     insertChild(child, localZOrder);
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
-    if (!child) {
-        log::warn("node", "addChild with no child ignored");
-        return;
-    }
-    if (child == this) {
-        log::warn("node", "a node cannot be its own child: '" + name_ + "'");
-        return;
-    }
-    if (child->parent_) { // a node has one parent; the caller must remove it first
-        log::warn("node", "'" + child->name_ + "' already has a parent; remove it before adding it again");
-        return;
-    }
+    if (!canAdopt(this, child)) return;
     child->retain();
     children_.push_back(child);
     child->parent_ = this;

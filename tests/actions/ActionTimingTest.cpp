@@ -326,3 +326,56 @@ TEST_F(ActionTimingTest, ActionsLongerThanASecondRunTheirWholeTimeEvenly) {
 }
 
 } // namespace
+
+// The callers' contracts of actions: a duration is not negative and a call has a function. The test build stops at
+// the broken call with its place; the release build warns and takes the old fallback (the action runs at once, no
+// call action is made).
+struct BrokenActionCase {
+    const char* name;
+    std::function<Action*()> make;
+    const char* file;
+    const char* condition;
+};
+
+void PrintTo(const BrokenActionCase& c, std::ostream* out) { *out << c.name; }
+
+class BrokenActionContract : public EngineTest, public ::testing::WithParamInterface<BrokenActionCase> {};
+
+TEST_P(BrokenActionContract, StopsTheTestBuildAtTheCall) {
+    EXPECT_DEATH(GetParam().make(), brokenPrecondition(GetParam().file, GetParam().condition));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, BrokenActionContract,
+    ::testing::Values(
+        BrokenActionCase{"NegativeDelay", [] { return DelayTime::create(-1.f); }, "Action.cpp", "duration >= 0.0f"},
+        BrokenActionCase{"NegativeMove", [] { return MoveBy::create(-0.25f, {10, 0}); }, "Action.cpp",
+                         "duration >= 0.0f"},
+        BrokenActionCase{"NotANumberFade", [] { return FadeIn::create(std::nanf("")); }, "Action.cpp",
+                         "duration >= 0.0f"},
+        BrokenActionCase{"CallWithoutFunction", [] { return CallFunc::create(nullptr); }, "ActionInstant.cpp",
+                         "function != nullptr"},
+        BrokenActionCase{"CallNWithoutFunction", [] { return CallFuncN::create(nullptr); }, "ActionInstant.cpp",
+                         "function != nullptr"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, ANegativeDurationRunsAtOnceInReleaseWithOneWarning) {
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    Node* node = Node::create();
+    scene()->addChild(node);
+    MoveBy* move = MoveBy::create(-0.5f, {40, 0});
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->getDuration(), 0.f);
+    node->runAction(move);
+    frames(2);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 40.f) << "the move is done on its first step";
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 1u) << logs.text();
+}
+
+TEST_F(EngineTest, ACallWithoutAFunctionIsNotMadeInRelease) {
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    EXPECT_EQ(CallFunc::create(nullptr), nullptr);
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 1u) << logs.text();
+}

@@ -15,21 +15,11 @@ float checkedLength(float length) {
     return length;
 }
 
-// Puts the build's own mode back after a test that switches it.
-class PreconditionModeScope {
-public:
-    explicit PreconditionModeScope(precondition::Mode mode) : old_(precondition::mode()) { precondition::setMode(mode); }
-    ~PreconditionModeScope() { precondition::setMode(old_); }
-
-private:
-    precondition::Mode old_;
-};
-
 } // namespace
 
 TEST(Precondition, TestBuildsStopAtTheBrokenCallWithItsPlaceAndCondition) {
     ASSERT_EQ(precondition::mode(), precondition::Mode::Abort) << "the test build must check its contracts";
-    EXPECT_DEATH(checkedLength(-1.f), "PreconditionTest.cpp:[0-9]+: precondition broken: length >= 0.f");
+    EXPECT_DEATH(checkedLength(-1.f), brokenPrecondition("PreconditionTest.cpp", "length >= 0.f"));
     EXPECT_EQ(checkedLength(2.f), 2.f);
 }
 

@@ -273,3 +273,24 @@ TEST_F(EngineTest, ScheduledUpdateRunsEveryFrameUntilUnscheduled) {
 }
 
 } // namespace
+
+// Scheduling nothing is the caller's mistake: the test build stops at the call; the release build warns and
+// schedules nothing.
+TEST_F(SchedulerTest, SchedulingNoCallbackStopsTheTestBuild) {
+    const std::string broken = brokenPrecondition("Scheduler.cpp", "callback != nullptr");
+    EXPECT_DEATH(scheduler.schedule(nullptr, &owner, 0.1f, false, "none"), broken);
+    EXPECT_DEATH(scheduler.scheduleUpdate(nullptr, &owner, 0, false),
+                 brokenPrecondition("Scheduler.cpp", "update != nullptr"));
+    EXPECT_DEATH(scheduler.performInNextTick(nullptr), brokenPrecondition("Scheduler.cpp", "function != nullptr"));
+}
+
+TEST_F(SchedulerTest, SchedulingNoCallbackSchedulesNothingInRelease) {
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    scheduler.schedule(nullptr, &owner, 0.1f, false, "none");
+    scheduler.scheduleUpdate(nullptr, &owner, 0, false);
+    scheduler.performInNextTick(nullptr);
+    EXPECT_FALSE(scheduler.isScheduled("none", &owner));
+    tick(10); // nothing to call, nothing called
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 3u) << logs.text();
+}

@@ -8,7 +8,7 @@
 //                         game does), n = 0 draws it again every frame, for comparison.
 //   ScreenFrame:          one frame of the ingredients screen once it runs, the yardstick for the two above.
 #include "AppDelegate.h"
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"

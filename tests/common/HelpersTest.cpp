@@ -2,10 +2,10 @@
 
 #include "helpers/ActionHelper.h"
 #include "helpers/BezierCreator.h"
-#include "screens/CMVisibleRect.h"
-#include "screens/DynObject.h"
+#include "core/CMVisibleRect.h"
+#include "core/DynObject.h"
 #include "helpers/KeyBackEvent.h"
-#include "helpers/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"

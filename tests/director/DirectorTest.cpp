@@ -340,3 +340,64 @@ TEST_F(DirectorTest, ElapsedTimeAndFrameCountFollowTheFixedSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// A move asked for while the director switches scenes, from a lifecycle callback of a scene being switched: the
+// stack would change under the switch. The test build stops there.
+struct ReentrantMoveCase {
+    const char* name;
+    // Arms the running scene A or the incoming scene B to ask for a move while the switch to B runs.
+    std::function<void(Director&, Scene* a, Scene* b, Scene* c)> arm;
+};
+
+void PrintTo(const ReentrantMoveCase& c, std::ostream* out) { *out << c.name; }
+
+class ReentrantSceneSwitch : public DirectorTest, public ::testing::WithParamInterface<ReentrantMoveCase> {};
+
+} // namespace
+
+TEST_P(ReentrantSceneSwitch, StopsTheTestBuild) {
+    Scene* a = scene("A");
+    director().runWithScene(a);
+    driver().step();
+    Scene* b = scene("B");
+    Scene* c = scene("C");
+    GetParam().arm(director(), a, b, c);
+    director().replaceScene(b);
+    EXPECT_DEATH(driver().step(), brokenPrecondition("Director.cpp", "!switchingScenes_"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ReentrantSceneSwitch,
+    ::testing::Values(
+        ReentrantMoveCase{"ReplaceWhileEntering",
+                          [](Director& d, Scene*, Scene* b, Scene* c) {
+                              b->setOnEnterCallback([&d, c] { d.replaceScene(c); });
+                          }},
+        ReentrantMoveCase{"PushWhileExiting",
+                          [](Director& d, Scene* a, Scene*, Scene* c) {
+                              a->setOnExitCallback([&d, c] { d.pushScene(c); });
+                          }},
+        ReentrantMoveCase{"PopWhileEnterFinishing",
+                          [](Director& d, Scene*, Scene* b, Scene*) {
+                              b->setOnEnterTransitionDidFinishCallback([&d] { d.popToRootScene(); });
+                          }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The release build warns and makes the move, as it always did: a scene that moves on as it enters is left on the
+// next frame.
+TEST_F(DirectorTest, AMoveWhileEnteringIsMadeInReleaseWithOneWarning) {
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    director().runWithScene(scene("A"));
+    driver().step();
+    Scene* b = scene("B");
+    Scene* c = scene("C");
+    b->setOnEnterCallback([this, c] { director().replaceScene(c); });
+    director().replaceScene(b);
+    driver().step(2);
+    EXPECT_EQ("C", director().getRunningScene()->getName());
+    EXPECT_EQ(1u, director().getSceneCount());
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 1u) << logs.text();
+}

@@ -480,3 +480,21 @@ TEST_F(EventTest, ListenersOfADestroyedNodeAreRemoved) {
 }
 
 } // namespace
+
+// A listener without its callback is the caller's mistake: the test build stops where it is made; the release build
+// warns and makes none, so nothing is registered.
+TEST_F(EventTest, AListenerWithoutItsCallbackStopsTheTestBuild) {
+    const std::string broken = brokenPrecondition("EventListener.cpp", "callback != nullptr");
+    EXPECT_DEATH(EventListenerCustom::create("ADS_SHOW", nullptr), broken);
+    EXPECT_DEATH(EventListenerAcceleration::create(nullptr), broken);
+    EXPECT_DEATH(dispatcher().addCustomEventListener("ADS_SHOW", nullptr), broken);
+}
+
+TEST_F(EventTest, AListenerWithoutItsCallbackIsNotRegisteredInRelease) {
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    EXPECT_EQ(dispatcher().addCustomEventListener("ADS_SHOW", nullptr), nullptr);
+    EXPECT_EQ(EventListenerAcceleration::create(nullptr), nullptr);
+    dispatcher().dispatchCustomEvent("ADS_SHOW"); // no listener to call
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 2u) << logs.text();
+}

@@ -4,7 +4,7 @@
 #include "ScopedScreenClass.h"
 
 #include "ads/AdLoadingLayerBase.h"
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 #include "HomeLayer.h"
 #include "LoadingLayer.h"
 #include "helpers/MyDialog.h"

@@ -2,8 +2,8 @@
 #include "GameFixture.h"
 
 #include "screens/BaseStepLayer.h"
-#include "screens/CMVisibleRect.h"
-#include "screens/StudioLayer.h"
+#include "core/CMVisibleRect.h"
+#include "core/StudioLayer.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"

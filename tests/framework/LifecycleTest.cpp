@@ -5,7 +5,7 @@
 #include "ads/AdLoadingLayerBase.h"
 #include "AppDelegate.h"
 #include "ads/Orv_adLoadingLayer.h"
-#include "helpers/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 #include "ads/ScriptedAdsProvider.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 // without it; a screen whose initialisation fails is destroyed and nothing is added.
 #include "FrameworkFixture.h"
 
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 #include "helpers/KeyBackEvent.h"
 
 using namespace engine;

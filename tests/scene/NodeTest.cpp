@@ -229,18 +229,32 @@ TEST_F(EngineTest, LookupsFindTheSameNodeBeforeAndAfterAFrame) {
     EXPECT_EQ(late, deepBefore) << "drawing order: the lower z first";
 }
 
-TEST_F(EngineTest, AddingAChildTwiceOrToItselfIsRefusedWithALogLine) {
+TEST_F(EngineTest, AddingAChildToItselfOrNoChildIsRefusedWithALogLine) {
     LogCapture logs{LogLevel::Warning};
     Node* a = Node::create();
-    Node* b = Node::create();
     scene()->addChild(a);
-    b->addChild(a); // already has a parent
     a->addChild(a);
     a->addChild(nullptr);
     EXPECT_EQ(scene(), a->getParent());
-    EXPECT_EQ(0u, b->getChildrenCount());
     EXPECT_EQ(0u, a->getChildrenCount());
-    EXPECT_GE(logs.lines().size(), 2u);
+    EXPECT_EQ(logs.count(LogLevel::Warning, "node"), 2u) << logs.text();
+}
+
+// A node has one parent: adding it again without removing it is the caller's mistake. The test build stops there;
+// the release build warns and leaves the node where it was.
+TEST_F(EngineTest, AddingAChildThatHasAParentStopsTheTestBuildAndLeavesItInPlaceInRelease) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene()->addChild(a);
+    EXPECT_DEATH(b->addChild(a), brokenPrecondition("Node.cpp", "child->getParent() == nullptr"));
+
+    PreconditionModeScope release(precondition::Mode::Warn);
+    LogCapture logs{LogLevel::Warning};
+    b->addChild(a, 3, "again");
+    EXPECT_EQ(scene(), a->getParent());
+    EXPECT_EQ(0u, b->getChildrenCount());
+    EXPECT_NE("again", a->getName()) << "a refused child keeps its name";
+    EXPECT_EQ(logs.count(LogLevel::Warning, "precondition"), 1u) << logs.text();
 }
 
 TEST_F(EngineTest, ContainersHoldOneReferenceEachAndRemovalGivesItBack) {

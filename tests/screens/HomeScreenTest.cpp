@@ -3,7 +3,7 @@
 #include "ScopedScreenClass.h"
 #include "ScreenTestSupport.h"
 
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 #include "ads/ScriptedAdsProvider.h"
 
 #include "engine/events/EventDispatcher.h"

@@ -3,7 +3,7 @@
 #include "ScreenTestSupport.h"
 
 #include "LoadingLayer.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/director/Transitions.h"
 

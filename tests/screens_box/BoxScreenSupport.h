@@ -14,8 +14,8 @@
 
 #include "helpers/ActionHelper.h"
 #include "helpers/NodePicture.h"
-#include "screens/DynObject.h"
-#include "screens/StudioLayer.h"
+#include "core/DynObject.h"
+#include "core/StudioLayer.h"
 #include "strips/EventSprite.h"
 #include "strips/MyScollView.h"
 

@@ -4,7 +4,7 @@
 #include "DecorateScreenSupport.h"
 
 #include "components/EditingHandles.h"
-#include "screens/CMVisibleRect.h"
+#include "core/CMVisibleRect.h"
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Image.h"

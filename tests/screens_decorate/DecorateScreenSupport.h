@@ -11,8 +11,8 @@
 #include "LoadingLayer.h"
 
 #include "screens/BaseDecorationLayer.h"
-#include "screens/DynObject.h"
-#include "screens/StudioLayer.h"
+#include "core/DynObject.h"
+#include "core/StudioLayer.h"
 #include "strips/EventSprite.h"
 #include "strips/MyScollView.h"
 

@@ -5,7 +5,7 @@
 
 #include "Golden.h"
 
-#include "screens/CMVisibleRect.h"
+#include "core/CMVisibleRect.h"
 
 #include "engine/base/FrameServices.h"
 #include "engine/render/Image.h"

@@ -4,8 +4,8 @@
 #include "ScopedScreenClass.h"
 #include "../screens/ScreenTestSupport.h"
 
-#include "screens/DynObject.h"
-#include "screens/StudioLayer.h"
+#include "core/DynObject.h"
+#include "core/StudioLayer.h"
 
 #include "engine/director/Transitions.h"
 #include "engine/ui/Button.h"

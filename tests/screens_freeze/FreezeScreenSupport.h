@@ -8,8 +8,8 @@
 #include "FrozenLayer.h"
 #include "LoadingLayer.h"
 
-#include "screens/DynObject.h"
-#include "screens/StudioLayer.h"
+#include "core/DynObject.h"
+#include "core/StudioLayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"

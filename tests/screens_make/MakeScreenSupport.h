@@ -7,7 +7,7 @@
 #include "FoodData.h"
 
 #include "components/DragFall.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 #include "strips/EventSprite.h"
 #include "strips/MyScollView.h"
 

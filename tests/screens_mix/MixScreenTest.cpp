@@ -10,8 +10,8 @@
 #include "components/InertiaComponent.h"
 #include "components/OrvEllipse.h"
 #include "components/PercentChangeComponent.h"
-#include "screens/DynObject.h"
-#include "screens/StudioLayer.h"
+#include "core/DynObject.h"
+#include "core/StudioLayer.h"
 #include "systemfunction/DeviceInfo.h"
 
 #include "engine/director/Transitions.h"

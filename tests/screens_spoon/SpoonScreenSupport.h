@@ -10,7 +10,7 @@
 
 #include "components/OrvPolygon.h"
 #include "components/TouchMoveComponent.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/scene/Sprite.h"

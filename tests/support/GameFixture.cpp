@@ -4,7 +4,7 @@
 #include "screens/BaseStepLayer.h"
 #include "FoodData.h"
 #include "helpers/KeyBackEvent.h"
-#include "helpers/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 #include "ads/AdsManager.h"
 
 #include "engine/platform/FileUtils.h"

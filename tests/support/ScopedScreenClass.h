@@ -3,7 +3,7 @@
 // class's create function is swapped (a stand-in entry registers under the name if nothing has), and put back
 // afterwards. Tests use it instead of registering stand-ins of their own, whose place in the registry would depend
 // on the order in which the program's static objects happen to be built.
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 
 #include <map>
 #include <memory>

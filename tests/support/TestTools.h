@@ -1,6 +1,7 @@
 #pragma once
 // Helpers every test folder shares: a temporary folder of the test's own and a capture of the log.
 #include "engine/base/Log.h"
+#include "engine/base/Precondition.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -81,3 +82,27 @@ private:
     std::optional<std::string> old_;
 };
 
+
+// Switches the checked preconditions to `mode` (Warn: the release build's path) and puts the build's own mode back.
+class PreconditionModeScope {
+public:
+    explicit PreconditionModeScope(engine::precondition::Mode mode) : old_(engine::precondition::mode()) {
+        engine::precondition::setMode(mode);
+    }
+    ~PreconditionModeScope() { engine::precondition::setMode(old_); }
+    PreconditionModeScope(const PreconditionModeScope&) = delete;
+    PreconditionModeScope& operator=(const PreconditionModeScope&) = delete;
+
+private:
+    engine::precondition::Mode old_;
+};
+
+// The message a test build stops with when `condition` is broken in `file` (a regular expression for EXPECT_DEATH).
+inline std::string brokenPrecondition(const std::string& file, const std::string& condition) {
+    std::string escaped;
+    for (char c : condition) {
+        if (std::string_view("()[]{}.*+?^$|\\").find(c) != std::string_view::npos) escaped += '\\';
+        escaped += c;
+    }
+    return file + ":[0-9]+: precondition broken: " + escaped;
+}

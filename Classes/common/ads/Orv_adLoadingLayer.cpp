@@ -2,7 +2,7 @@
 
 #include "helpers/ActionHelper.h"
 #include "helpers/NodeHelper.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 
 using namespace engine;

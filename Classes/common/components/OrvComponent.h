@@ -2,7 +2,7 @@
 #include "components/ComponentEvents.h"
 #include "components/DynAny.h"
 #include "components/OperateListner.h"
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListener.h"

@@ -4,7 +4,7 @@
 #include "helpers/ActionHelper.h"
 #include "helpers/MyDialog.h"
 #include "helpers/ParentGate.h"
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 #include "systemfunction/BelSystemFunction.h"
 
 #include "engine/base/Log.h"

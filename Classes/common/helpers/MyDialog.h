@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "helpers/NodeHelper.h"
 
-#include "screens/CMVisibleRect.h"
+#include "core/CMVisibleRect.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"

@@ -5,8 +5,8 @@
 #include "helpers/MyDialog.h"
 #include "helpers/ParentGate.h"
 #include "helpers/PrivacyStatement.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 

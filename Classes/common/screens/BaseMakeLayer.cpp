@@ -7,8 +7,8 @@
 #include "components/TimerChangeComponent.h"
 #include "components/TouchAccleRoteComponent.h"
 #include "helpers/ActionHelper.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

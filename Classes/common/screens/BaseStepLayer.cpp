@@ -3,8 +3,8 @@
 #include "helpers/ActionHelper.h"
 #include "helpers/KeyBackEvent.h"
 #include "helpers/NodeHelper.h"
-#include "helpers/SoundPlayer.h"
-#include "screens/StudioLayer.h"
+#include "core/SoundPlayer.h"
+#include "core/StudioLayer.h"
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"

@@ -1,6 +1,6 @@
-#include "screens/StudioLayer.h"
+#include "core/StudioLayer.h"
 
-#include "helpers/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"

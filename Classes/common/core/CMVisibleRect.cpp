@@ -1,4 +1,4 @@
-#include "screens/CMVisibleRect.h"
+#include "core/CMVisibleRect.h"
 
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"

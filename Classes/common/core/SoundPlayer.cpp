@@ -1,4 +1,4 @@
-#include "helpers/SoundPlayer.h"
+#include "core/SoundPlayer.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/CheckedNumber.h"

@@ -1,4 +1,4 @@
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 
 namespace {
 DynClassInfo baseClassInfo("DynObject", &DynObject::createObject);

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/DynObject.h"
+#include "core/DynObject.h"
 
 #include "engine/base/RefPtr.h"
 #include "engine/studio/TimelineAction.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The game may include any family of the framework.
+#include "helpers/ActionHelper.h"

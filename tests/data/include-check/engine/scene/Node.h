@@ -1,0 +1,3 @@
+#pragma once
+// Below it: base may be included.
+#include "engine/base/Ref.h"
