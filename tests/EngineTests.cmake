@@ -37,6 +37,8 @@ engine_tests(platform SOURCES BrowserInputTest.cpp FileUtilsTest.cpp GLContextTe
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
+# Stands in for the C library's fsync, rename and link, so it is a binary of its own.
+engine_test_binary(platform_sync_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/SyncBeforeRenameTest.cpp)
 engine_tests(render
   SOURCES FontLayoutTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
   GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
