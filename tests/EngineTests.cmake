@@ -42,7 +42,7 @@ engine_test_binary(platform_sync_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platf
 engine_tests(render
   SOURCES FontLayoutTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
   GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
-engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
+engine_tests(audio SOURCES AudioEngineTest.cpp SoundReadingTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp
   GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp PictureCacheTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)
