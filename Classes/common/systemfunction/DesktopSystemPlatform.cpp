@@ -4,8 +4,10 @@
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Printable.h"
 #include "engine/platform/FileUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,18 +56,30 @@ std::string DesktopSystemPlatform::findPicturesFolder() const {
     const char* homeVariable = std::getenv("HOME");
     const std::string home = homeVariable ? withoutTrailingSlashes(homeVariable) : std::string();
     // A shell script that answers at once; a hung one must not freeze the game.
-    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"}, std::chrono::seconds(5))) {
-        std::string folder = *answer;
-        while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
-        folder = withoutTrailingSlashes(folder);
-        // xdg-user-dir answers the home folder itself when no pictures folder is configured.
-        if (!folder.empty() && folder.front() == '/' && folder != home) return folder;
-    }
+    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"}, std::chrono::seconds(5)))
+        if (auto folder = picturesFolderFromAnswer(*answer, home)) return *folder;
     if (home.empty()) {
         engine::log::error(kTag, "no pictures folder: HOME is not set");
         return {};
     }
     return home + "/Pictures";
+}
+
+std::optional<std::string> DesktopSystemPlatform::picturesFolderFromAnswer(std::string answer, const std::string& home) {
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+    answer = withoutTrailingSlashes(answer);
+    // One full path on one line; anything else (several lines, control bytes) is not a folder name it meant.
+    const bool plain = std::none_of(answer.begin(), answer.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    if (!plain) {
+        engine::log::warn(kTag, "xdg-user-dir gave no plain folder: " + engine::printable(answer));
+        return std::nullopt;
+    }
+    // xdg-user-dir answers the home folder itself when no pictures folder is configured.
+    if (answer.empty() || answer.front() != '/' || answer == home) return std::nullopt;
+    return answer;
 }
 
 void DesktopSystemPlatform::setPicturesFolder(const std::string& folder) {
