@@ -1,13 +1,12 @@
 #include "systemfunction/DesktopSystemPlatform.h"
 
 #include "systemfunction/PackagedFolder.h"
+#include "systemfunction/PicturesFolderAnswer.h"
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
-#include "engine/base/Printable.h"
 #include "engine/platform/FileUtils.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,23 +62,6 @@ std::string DesktopSystemPlatform::findPicturesFolder() const {
         return {};
     }
     return home + "/Pictures";
-}
-
-std::optional<std::string> DesktopSystemPlatform::picturesFolderFromAnswer(std::string answer, const std::string& home) {
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-    answer = withoutTrailingSlashes(answer);
-    // One full path on one line; anything else (several lines, control bytes) is not a folder name it meant.
-    const bool plain = std::none_of(answer.begin(), answer.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f;
-    });
-    if (!plain) {
-        engine::log::warn(kTag, "xdg-user-dir gave no plain folder: " + engine::printable(answer));
-        return std::nullopt;
-    }
-    // xdg-user-dir answers the home folder itself when no pictures folder is configured.
-    if (answer.empty() || answer.front() != '/' || answer == home) return std::nullopt;
-    return answer;
 }
 
 void DesktopSystemPlatform::setPicturesFolder(const std::string& folder) {

@@ -34,10 +34,6 @@ public:
     // The public picture folder from now on (empty: found again as described above).
     void setPicturesFolder(const std::string& folder);
 
-    // The pictures folder in xdg-user-dir's answer: one full path on one line (its line end and trailing slashes
-    // dropped), not the home folder `home` (the answer when none is configured); nothing otherwise.
-    static std::optional<std::string> picturesFolderFromAnswer(std::string answer, const std::string& home);
-
     // True for an address with the scheme http or https (any letter case) and something after "//".
     static bool isWebAddress(const std::string& url);
 
