@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -50,26 +51,51 @@ SoundReader::~SoundReader() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string SoundReader::problemWith(const std::uint8_t* data, std::size_t size, Use use) const {
-    if (size == 0) return "the file is empty";
-    SDL_RWops* bytes = SDL_RWFromConstMem(data, static_cast<int>(std::min<std::size_t>(size, SDL_MAX_SINT32)));
-    if (!bytes) return SDL_GetError();
-    if (use == Use::Effect) {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(bytes, 1);
-        if (!chunk) return Mix_GetError();
-        Mix_FreeChunk(chunk);
-    } else {
-        // The game's music is MP3, which the mixer takes from the file's name.
-        Mix_Music* music = Mix_LoadMUSType_RW(bytes, MUS_MP3, 1);
-        if (!music) return Mix_GetError();
-        Mix_FreeMusic(music);
+std::string SoundReader::oversizedWavChunk(const std::uint8_t* data, std::size_t size) {
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return {};
+    auto read32 = [&](std::size_t at) {
+        return std::uint64_t(data[at]) | std::uint64_t(data[at + 1]) << 8 | std::uint64_t(data[at + 2]) << 16 |
+               std::uint64_t(data[at + 3]) << 24;
+    };
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint64_t length = read32(at + 4);
+        if (length > size - at - 8)
+            return "the WAV's \"" + std::string(reinterpret_cast<const char*>(data + at), 4) + "\" chunk claims " +
+                   std::to_string(length) + " bytes, the file holds " + std::to_string(size - at - 8);
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);
     }
     return {};
 }
 
+std::string SoundReader::problemWith(const std::uint8_t* data, std::size_t size, Use use) const {
+    if (size == 0) return "the file is empty";
+    if (use == Use::Effect)  // a whole effect is read at once; music streams
+        if (std::string oversized = oversizedWavChunk(data, size); !oversized.empty()) return oversized;
+    SDL_RWops* bytes = SDL_RWFromConstMem(data, static_cast<int>(std::min<std::size_t>(size, SDL_MAX_SINT32)));
+    if (!bytes) return SDL_GetError();
+    // The bytes are closed here, after the mixer is done: on some refusals it does not close what it was handed.
+    std::string problem;
+    if (use == Use::Effect) {
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(bytes, 0);
+        if (chunk) Mix_FreeChunk(chunk);
+        else problem = Mix_GetError();
+    } else {
+        // The game's music is MP3, which the mixer takes from the file's name.
+        Mix_Music* music = Mix_LoadMUSType_RW(bytes, MUS_MP3, 0);
+        if (music) Mix_FreeMusic(music);
+        else problem = Mix_GetError();
+    }
+    SDL_RWclose(bytes);
+    return problem;
+}
+
 // The window's calls: an effect through Mix_LoadWAV, music through Mix_LoadMUS (which goes by the file's name).
 std::string SoundReader::problemWithFile(const std::string& fullPath, Use use) const {
-    if (!FileUtils::fileExistsAt(fullPath)) return "no such file";
+    auto bytes = FileUtils::readFile(fullPath);
+    if (!bytes) return "no such file";
+    if (use == Use::Effect)
+        if (std::string oversized = oversizedWavChunk(bytes->data(), bytes->size()); !oversized.empty())
+            return oversized;
     if (use == Use::Effect) {
         Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
         if (!chunk) return Mix_GetError();

@@ -25,6 +25,10 @@ public:
     // The same for bytes in memory (music taken as MP3, the game's only kind).
     std::string problemWith(const std::uint8_t* data, std::size_t size, Use use) const;
 
+    // A WAV whose chunk claims more bytes than the file holds: the mixer would first ask for all of them (gigabytes
+    // from a damaged header). "" for anything else.
+    static std::string oversizedWavChunk(const std::uint8_t* data, std::size_t size);
+
 private:
     explicit SoundReader(bool ownsMixer) : ownsMixer_(ownsMixer) {}
     bool ownsMixer_;  // opened here, so closed here

@@ -29,6 +29,8 @@ std::vector<Damage> damages() {
     noFrameMark.replace(0, 3, "XXX");
     std::string noise;
     for (int i = 0; i < 4000; ++i) noise += char((i * 7919 + 13) % 251);
+    std::string hugeData = soundfiles::sineWave(400);
+    hugeData.replace(40, 4, "\xff\xff\xff\xff");
     return {
         {"a whole WAV", "whole.wav", soundfiles::sineWave(400), true, true},
         {"a whole MP3", "whole.mp3", mp3, true, true},
@@ -37,6 +39,7 @@ std::vector<Damage> damages() {
         {"noise", "noise.mp3", noise, false, false},
         {"a WAV cut inside its header", "cut.wav", soundfiles::sineWave(400).substr(0, 30), false, false},
         {"an empty file", "empty.mp3", "", false, false},
+        {"a WAV whose data chunk claims 4 GB", "huge.wav", hugeData, false, true},
     };
 }
 
