@@ -42,10 +42,13 @@ engine_tests(platform USES engine_testing SOURCES BrowserInputTest.cpp FileUtils
 # The window test stands in for the window manager the virtual display lacks (X11 calls).
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
+# Stands in for the C library's fsync, rename and link, so it is a binary of its own.
+engine_test_binary(platform_sync_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/SyncBeforeRenameTest.cpp
+  LINKS engine_platform engine_testing test_engine_support test_tools)
 engine_tests(render USES test_engine_support
   SOURCES FontLayoutTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
   GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
-engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
+engine_tests(audio SOURCES AudioEngineTest.cpp SoundReadingTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene USES engine_testing
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp
   GL_SOURCES ClippingRenderTest.cpp EffectsRenderTest.cpp PictureCacheTest.cpp RenderTextureTest.cpp SpriteDrawTest.cpp)

@@ -1,9 +1,33 @@
 #include "engine/audio/RecordingBackend.h"
 
+#include "engine/base/Log.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace engine {
+
+namespace {
+constexpr const char* kTag = "audio";
+}
+
+RecordingBackend::~RecordingBackend() = default;
+
+bool RecordingBackend::readable(const SoundFile& file, SoundReader::Use use) {
+    const auto key = std::make_pair(file.fullPath, use);
+    if (auto known = readable_.find(key); known != readable_.end()) return known->second;
+    if (!readerTried_) {
+        readerTried_ = true;
+        std::string problem;
+        reader_ = SoundReader::open(problem);
+        if (!reader_) log::warn(kTag, "sounds are not checked: " + problem);
+    }
+    std::string problem = reader_ ? reader_->problemWithFile(file.fullPath, use) : std::string();
+    if (!problem.empty())
+        log::error(kTag, std::string("cannot decode ") + (use == SoundReader::Use::Music ? "music" : "sound") + " \"" +
+                             file.name + "\": " + problem);
+    return readable_[key] = problem.empty();
+}
 
 bool RecordingBackend::playEffect(const EffectRequest& request) {
     record({.op = AudioOp::PlayEffect,
@@ -14,6 +38,7 @@ bool RecordingBackend::playEffect(const EffectRequest& request) {
             .volume = request.volume * request.gain,
             .pitch = request.pitch,
             .pan = request.pan});
+    if (!readable(request.file, SoundReader::Use::Effect)) return false;
     effects_[request.id] = Effect{request.file.fullPath, request.loop, false};
     return true;
 }
@@ -58,7 +83,7 @@ void RecordingBackend::setEffectsVolume(float volume) { record({.op = AudioOp::S
 
 bool RecordingBackend::preloadEffect(const SoundFile& file) {
     record({.op = AudioOp::PreloadEffect, .name = file.name, .fullPath = file.fullPath});
-    return true;
+    return readable(file, SoundReader::Use::Effect);
 }
 
 void RecordingBackend::unloadEffect(const SoundFile& file) {
@@ -69,6 +94,7 @@ void RecordingBackend::unloadEffect(const SoundFile& file) {
 
 bool RecordingBackend::playMusic(const SoundFile& file, bool loop, float volume) {
     record({.op = AudioOp::PlayMusic, .name = file.name, .fullPath = file.fullPath, .loop = loop, .volume = volume});
+    if (!readable(file, SoundReader::Use::Music)) return false;  // the current track goes on
     musicState_ = MusicState::Playing;
     musicName_ = file.name;
     return true;

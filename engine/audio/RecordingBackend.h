@@ -1,7 +1,9 @@
 #pragma once
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/SoundReader.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,12 @@ enum class MusicState { Stopped, Playing, Paused };
 
 // Silent backend for tests and headless runs: records every call in order and keeps the state a real device would
 // have. There is no real time here, so a non-looping effect plays until finishEffect() says it reached its end.
+// Every sound is read once by the mixer's reader (SoundReader) as the window would read it: one that cannot be read
+// logs an error and does not play, as in the window.
 class RecordingBackend : public AudioBackend {
 public:
+    RecordingBackend() = default;
+    ~RecordingBackend() override;
     std::string_view name() const override { return "recording"; }
 
     bool playEffect(const EffectRequest& request) override;
@@ -86,6 +92,12 @@ private:
         bool paused = false;
     };
     void record(AudioCall call) { calls_.push_back(std::move(call)); }
+    // Whether the mixer reads the file for that use; the first answer for a file is kept (the reader opens once).
+    bool readable(const SoundFile& file, SoundReader::Use use);
+
+    std::unique_ptr<SoundReader> reader_;
+    bool readerTried_ = false;
+    std::map<std::pair<std::string, SoundReader::Use>, bool> readable_;  // by full path and use
 
     std::vector<AudioCall> calls_;
     std::map<int, Effect> effects_;  // only effects that are playing or paused

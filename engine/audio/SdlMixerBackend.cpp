@@ -1,6 +1,8 @@
 #include "engine/audio/SdlMixerBackend.h"
 
+#include "engine/audio/SoundReader.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -103,6 +105,12 @@ int SdlMixerBackend::channelOf(int id) {
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const SoundFile& file) {
     if (auto it = chunks_.find(file.fullPath); it != chunks_.end()) return it->second;
+    if (auto bytes = FileUtils::readFile(file.fullPath)) {
+        if (std::string oversized = SoundReader::oversizedWavChunk(bytes->data(), bytes->size()); !oversized.empty()) {
+            log::error(kTag, "cannot decode sound \"" + file.name + "\": " + oversized);
+            return nullptr;
+        }
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(file.fullPath.c_str());
     if (!chunk) {
         log::error(kTag, "cannot decode sound \"" + file.name + "\": " + Mix_GetError());

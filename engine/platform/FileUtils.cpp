@@ -162,10 +162,13 @@ bool FileUtils::removeFile(const std::string& fullPath) {
     return removed;
 }
 
-bool FileUtils::createDirectories(const std::string& fullPath) {
+bool FileUtils::createDirectories(const std::string& fullPath, int* why) {
     std::error_code ec;
     fs::create_directories(fullPath, ec);
-    return directoryExistsAt(fullPath);
+    if (directoryExistsAt(fullPath)) return true;
+    // No error but no folder: something that is not a folder holds the name.
+    if (why) *why = ec ? ec.value() : ENOTDIR;
+    return false;
 }
 
 std::vector<std::string> FileUtils::listDirectory(const std::string& fullPath) {
@@ -238,8 +241,8 @@ int FileUtils::removeLeftoverTemporaryFiles(const std::string& folder) {
 
 namespace {
 // Writes `data` to a new temporary file of an unpredictable name beside `fullPath` and syncs it to the disk; its
-// name, or "" after a logged failure (nothing left behind).
-std::string writeTemporaryBeside(const std::string& fullPath, const void* data, std::size_t size) {
+// name, or "" after a logged failure (nothing left behind) with `why` set to the failed step's errno value.
+std::string writeTemporaryBeside(const std::string& fullPath, const void* data, std::size_t size, int& why) {
     fs::path target(fullPath);
     if (target.has_parent_path()) FileUtils::createDirectories(target.parent_path().string());
     // A fresh name no one can guess, made by this call alone (O_EXCL): no other writer, and no link planted in
@@ -252,11 +255,13 @@ std::string writeTemporaryBeside(const std::string& fullPath, const void* data, 
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        log::error(kTag, "cannot write " + fullPath + ": " + std::strerror(errno));
+        why = errno;
+        log::error(kTag, "cannot write " + fullPath + ": " + std::strerror(why));
         return {};
     }
     auto fail = [&](const char* step) {
         const int error = errno;
+        why = error;
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         log::error(kTag, std::string(step) + " " + temporary + " for " + fullPath + ": " + std::strerror(error));
@@ -282,7 +287,8 @@ std::string writeTemporaryBeside(const std::string& fullPath, const void* data, 
 } // namespace
 
 bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::size_t size) {
-    const std::string temporary = writeTemporaryBeside(fullPath, data, size);
+    int why = 0;
+    const std::string temporary = writeTemporaryBeside(fullPath, data, size, why);
     if (temporary.empty()) return false;
     if (::rename(temporary.c_str(), fullPath.c_str()) != 0) {
         const int error = errno;
@@ -294,10 +300,15 @@ bool FileUtils::writeFile(const std::string& fullPath, const void* data, std::si
     return true;
 }
 
-FileUtils::NewFile FileUtils::writeNewFile(const std::string& fullPath, const void* data, std::size_t size) {
+FileUtils::NewFile FileUtils::writeNewFile(const std::string& fullPath, const void* data, std::size_t size,
+                                           int* why) {
     if (fileExistsAt(fullPath)) return NewFile::Taken;
-    const std::string temporary = writeTemporaryBeside(fullPath, data, size);
-    if (temporary.empty()) return NewFile::Failed;
+    int failed = 0;
+    const std::string temporary = writeTemporaryBeside(fullPath, data, size, failed);
+    if (temporary.empty()) {
+        if (why) *why = failed;
+        return NewFile::Failed;
+    }
     // link() refuses a name that exists, where rename() would replace it.
     int linked = ::link(temporary.c_str(), fullPath.c_str());
     int error = errno;
@@ -314,6 +325,7 @@ FileUtils::NewFile FileUtils::writeNewFile(const std::string& fullPath, const vo
     }
     if (error == EEXIST) return NewFile::Taken;
     log::error(kTag, "cannot place " + fullPath + ": " + std::strerror(error));
+    if (why) *why = error;
     return NewFile::Failed;
 }
 

@@ -35,7 +35,8 @@ public:
     static bool fileExistsAt(const std::string& fullPath);
     static bool directoryExistsAt(const std::string& fullPath);
     static bool removeFile(const std::string& fullPath);
-    static bool createDirectories(const std::string& fullPath);
+    // On failure `why`, when given, gets the errno value of the step that failed.
+    static bool createDirectories(const std::string& fullPath, int* why = nullptr);
     // Names of the entries of a folder (no "." and ".."), sorted; empty when it cannot be read.
     static std::vector<std::string> listDirectory(const std::string& fullPath);
     static std::optional<std::vector<std::uint8_t>> readFile(const std::string& fullPath);
@@ -51,7 +52,8 @@ public:
     // that name exists, at that moment (a hard link of the temporary file), so two writers never replace each
     // other's file. Taken: the name was taken, nothing was written; the caller picks another name.
     enum class NewFile { Written, Taken, Failed };
-    static NewFile writeNewFile(const std::string& fullPath, const void* data, std::size_t size);
+    // Failed: `why`, when given, gets the errno value of the step that failed (ENOSPC for a full disk, ...).
+    static NewFile writeNewFile(const std::string& fullPath, const void* data, std::size_t size, int* why = nullptr);
 
     // Whether the folder `folder`, its links followed, lies inside `root` (also with links followed): a folder that
     // a link leads elsewhere is not.

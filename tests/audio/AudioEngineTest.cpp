@@ -1,4 +1,5 @@
 // The audio engine over the recording backend: what reaches the backend, and the state a device would be in.
+#include "SoundFiles.h"
 #include "TestTools.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -23,11 +24,13 @@ protected:
         savedSearchPaths_ = files.getSearchPaths();
         files.setResourceRoot(folder_.root());
         files.setSearchPaths({"studio/"});
-        // The recording backend never decodes, so any bytes will do.
-        folder_.write("studio/sounds/pop.wav", "RIFF");
-        folder_.write("studio/sounds/bell.mp3", "ID3");
-        folder_.write("studio/music/theme.mp3", "ID3");
-        folder_.write("studio/music/night.mp3", "ID3");
+        // Real sounds: the recording backend reads each one as the mixer would.
+        const std::string mp3 = soundfiles::gameMp3();
+        ASSERT_FALSE(mp3.empty());
+        folder_.write("studio/sounds/pop.wav", soundfiles::sineWave(400));
+        folder_.write("studio/sounds/bell.mp3", mp3);
+        folder_.write("studio/music/theme.mp3", mp3);
+        folder_.write("studio/music/night.mp3", mp3);
         audio_.useRecordingBackend();
         audio_.setEffectsVolume(1.0f);
         audio_.setBackgroundMusicVolume(1.0f);

@@ -95,6 +95,14 @@ TEST_F(DesktopPlatformTest, PictureFolderComesFromTheSetterTheEnvironmentOrTheUs
         {"xdg answers home", "", nullptr, std::string("/home/tester\n"), "/home/tester/Pictures", true},
         {"xdg missing", "", nullptr, std::nullopt, "/home/tester/Pictures", true},
         {"xdg answers nonsense", "", nullptr, std::string("relative\n"), "/home/tester/Pictures", true},
+        {"xdg answers with a slash and a CR-LF", "", nullptr, std::string("/home/tester/Bilder/\r\n"),
+         "/home/tester/Bilder", true},
+        {"xdg answers two lines", "", nullptr, std::string("/home/tester/Bilder\n/etc\n"), "/home/tester/Pictures",
+         true},
+        {"xdg answers a control byte", "", nullptr, std::string("/home/tester/Bil\x1b[2Jder\n"),
+         "/home/tester/Pictures", true},
+        {"xdg answers a zero byte", "", nullptr, std::string("/home/tester/Bilder\0/x\n", 22), "/home/tester/Pictures",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,15 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace engine;
 using namespace eattest;
@@ -94,14 +102,85 @@ TEST_F(AlbumTest, EachAlbumTapKeepsOneNewJpegAndSaysSo) {
     }
 }
 
-TEST_F(AlbumTest, AnAlbumThatCannotBeWrittenSaysItFailed) {
+// While it lives, this thread writes files as a user who owns nothing here (root's own checks are off then; for
+// any other user the folder's own write bits already refuse).
+class WritingAsAnotherUser {
+public:
+    WritingAsAnotherUser() {
+        if (::geteuid() == 0) ::setfsuid(65534);
+    }
+    ~WritingAsAnotherUser() {
+        if (::geteuid() == 0) ::setfsuid(0);
+    }
+};
+
+// While it lives, this process may write files of at most `bytes` bytes; a longer write fails with EFBIG, as a full
+// disk fails with ENOSPC.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit before_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(AlbumTest, AnAlbumThatCannotBeWrittenSaysWhatWentWrong) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& pictures)> arrange;
+        bool readOnly;  // write as a user the folder refuses
+        bool fullDisk;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"a file where the pictures folder should be",
+         [](const std::string& pictures) { std::ofstream(pictures) << "a file"; }, false, false,
+         AblumLayer::kNoFolderText},
+        {"a pictures folder that links to a folder gone",
+         [](const std::string& pictures) { fs::create_symlink(pictures + "-gone/Pictures", pictures); }, false, false,
+         AblumLayer::kNoFolderText},
+        {"a read-only pictures folder",
+         [](const std::string& pictures) {
+             fs::create_directories(pictures);
+             fs::permissions(pictures, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+         },
+         true, false, AblumLayer::kFailedText},
+        {"a full disk", [](const std::string& pictures) { fs::create_directories(pictures); }, false, true,
+         AblumLayer::kNoSpaceText},
+    };
     openEaten();
-    std::ofstream(picturesFolder_) << "a file where the pictures folder should be";
     ASSERT_NE(takePicture(), nullptr);
-    tapAlbumButton("btn_ablum");
-    ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->getText(), AblumLayer::kFailedText);
-    EXPECT_TRUE(inputOn()) << "the player can answer";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pictures = picturesFolder_ + "-" + std::to_string(&c - cases);
+        c.arrange(pictures);
+        DesktopSystemPlatform::getInstance().setPicturesFolder(pictures);
+        {
+            std::optional<WritingAsAnotherUser> otherUser;
+            if (c.readOnly) otherUser.emplace();
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk) limit.emplace(1024);
+            tapAlbumButton("btn_ablum");
+        }
+        ASSERT_NE(dialog(), nullptr);
+        EXPECT_EQ(dialog()->getText(), c.words);
+        EXPECT_TRUE(inputOn()) << "the player can answer";
+        EXPECT_TRUE(filesIn(pictures + "/" + AblumLayer::mailTitle).empty()) << "nothing half-written is left";
+        answer("btn_ok");
+        ASSERT_TRUE(stepUntil([this] { return dialog() == nullptr; }, 2.0));
+    }
 }
 
 TEST_F(AlbumTest, ShareWritesTheSharePictureOnceAndHandsItToTheMailProgram) {

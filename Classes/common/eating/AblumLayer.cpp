@@ -190,12 +190,24 @@ void AblumLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 void AblumLayer::saveToAlbum() {
     setTouchInput(false);
     BelSystemFunction().saveToAlbum(
-        picture.get(), [this](bool saved) { tellAlbumResult(saved); }, mailTitle);
+        picture.get(), [this](AlbumSave result) { tellAlbumResult(result); }, mailTitle);
 }
 
-void AblumLayer::tellAlbumResult(bool saved) {
+const char* AblumLayer::failureText(AlbumSave result) {
+    switch (result) {
+    case AlbumSave::NoSpace: return kNoSpaceText;
+    case AlbumSave::NoFolder: return kNoFolderText;
+    case AlbumSave::NoPermission: return kFailedText;
+    case AlbumSave::Saved:
+    case AlbumSave::Failed: break;
+    }
+    return kNotSavedText;
+}
+
+void AblumLayer::tellAlbumResult(AlbumSave result) {
     Scene* running = Director::getInstance()->getRunningScene();
-    const std::string words = saved ? BelSystemFunction().savedToAlbumText() : kFailedText;
+    const std::string words =
+        result == AlbumSave::Saved ? BelSystemFunction().savedToAlbumText() : failureText(result);
     if (MyDialog* dialog = MyDialog::create(words, MyDialog::oneBtnPath); dialog && running)
         running->addChild(dialog, MyDialog::kDialogZOrder);
     setTouchInput(true);

@@ -1,5 +1,6 @@
 #pragma once
 #include "screens/BaseStepLayer.h"
+#include "systemfunction/BelSystemFunction.h"
 
 #include "engine/base/RefPtr.h"
 
@@ -29,8 +30,13 @@ public:
     static constexpr long kStoragePermission = 8388608;
     static constexpr int kAlbumRequest = 1;
     static constexpr int kShareRequest = 2;
-    // The words after a kept picture are the platform's (BelSystemFunction::savedToAlbumText).
+    // The words after a kept picture are the platform's (BelSystemFunction::savedToAlbumText); after a failure they
+    // say what went wrong: a refused folder asks for photo access, as the phone words it.
     static constexpr const char* kFailedText = "Failed, Please enable photo access in Privacy Setting!";
+    static constexpr const char* kNoSpaceText = "Failed, No space left for the picture!";
+    static constexpr const char* kNoFolderText = "Failed, The picture folder is missing!";
+    static constexpr const char* kNotSavedText = "Failed, The picture could not be saved!";
+    static const char* failureText(AlbumSave result);
     static constexpr const char* kNoMailFile = "popLayer/pop_nomail.csb";
     static constexpr const char* kNoMailText = "No mail program on this computer. The album button keeps the picture!";
     // The share pictures' folder inside the writable folder.
@@ -76,7 +82,7 @@ private:
     void saveToAlbum();
     void share();
     void close();
-    void tellAlbumResult(bool saved);
+    void tellAlbumResult(AlbumSave result);
 
     std::string maskPath;
     float scaleMask = 1.0f;

@@ -6,6 +6,9 @@ namespace engine {
 class Image;
 }
 
+// How a picture kept in the album fared: saved, or why not, as far as the player can do something about it.
+enum class AlbumSave { Saved, NoSpace, NoFolder, NoPermission, Failed };
+
 // The game's road to the platform. Stateless: every screen owns one. Each call goes to `SystemPlatform::current()`
 // (the native-interface bridge on Android, the desktop's answers on the desktop; see SystemPlatform.h).
 class BelSystemFunction {
@@ -31,4 +34,10 @@ public:
     // picture is ever replaced), calls `done` with whether the picture was written, then asks the gallery to show
     // it. A missing picture folder, an empty image or a `folder` that would leave the picture folder answer false.
     void saveToAlbum(engine::Image* image, std::function<void(bool success)> done, const std::string& folder);
+    // The same, answering why a picture was not saved.
+    void saveToAlbum(engine::Image* image, std::function<void(AlbumSave result)> done, const std::string& folder);
+
+    // The reason behind a file operation's errno value: a full disk (or a file larger than this process may write),
+    // a folder that is missing or is not a folder, or one that may not be written.
+    static AlbumSave albumSaveFor(int errorNumber);
 };

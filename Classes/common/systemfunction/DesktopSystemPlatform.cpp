@@ -1,6 +1,7 @@
 #include "systemfunction/DesktopSystemPlatform.h"
 
 #include "systemfunction/PackagedFolder.h"
+#include "systemfunction/PicturesFolderAnswer.h"
 #include "systemfunction/ProcessLauncher.h"
 
 #include "engine/base/Log.h"
@@ -54,13 +55,8 @@ std::string DesktopSystemPlatform::findPicturesFolder() const {
     const char* homeVariable = std::getenv("HOME");
     const std::string home = homeVariable ? withoutTrailingSlashes(homeVariable) : std::string();
     // A shell script that answers at once; a hung one must not freeze the game.
-    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"}, std::chrono::seconds(5))) {
-        std::string folder = *answer;
-        while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
-        folder = withoutTrailingSlashes(folder);
-        // xdg-user-dir answers the home folder itself when no pictures folder is configured.
-        if (!folder.empty() && folder.front() == '/' && folder != home) return folder;
-    }
+    if (auto answer = ProcessLauncher::current().runAndRead({"xdg-user-dir", "PICTURES"}, std::chrono::seconds(5)))
+        if (auto folder = picturesFolderFromAnswer(*answer, home)) return *folder;
     if (home.empty()) {
         engine::log::error(kTag, "no pictures folder: HOME is not set");
         return {};
