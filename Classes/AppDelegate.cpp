@@ -7,6 +7,7 @@
 #include "screens/BaseStepLayer.h"
 #include "core/DynObject.h"
 #include "core/SoundPlayer.h"
+#include "helpers/KeyboardButtons.h"
 #include "ads/AdsManager.h"
 #include "systemfunction/BelSystemFunction.h"
 
@@ -37,6 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     CMVisibleRect::setupVisibleRect(640, 960);
+    keyboardbuttons::install(*director->getEventDispatcher());
     AdsManager::getInstance()->preloadAllAds();
     BelSystemFunction().cacheMoreGame();
     FileUtils::getInstance().setSearchPaths({kSearchPath});

@@ -40,7 +40,8 @@ private:
     std::vector<Touch*> touches_;
 };
 
-enum class KeyCode { None, Back, Menu, Left, Right, Up, Down, Enter, Space };
+// Tab and BackTab (Shift+Tab) move the keyboard focus among buttons; Enter and Space press the focused one.
+enum class KeyCode { None, Back, Menu, Left, Right, Up, Down, Enter, Space, Tab, BackTab };
 
 class EventKeyboard : public Event {
 public:

@@ -127,6 +127,16 @@ std::vector<Node*> EventDispatcher::touchListenerNodes() const {
     return nodes;
 }
 
+std::vector<Node*> EventDispatcher::swallowingTouchNodes() const {
+    std::vector<Node*> nodes;
+    for (const EventListener* l : listeners_)
+        if (l->kind_ == EventListener::Kind::TouchOneByOne && l->node_ && deliverable(l) &&
+            static_cast<const EventListenerTouchOneByOne*>(l)->swallow_ &&
+            std::find(nodes.begin(), nodes.end(), l->node_) == nodes.end())
+            nodes.push_back(l->node_);
+    return nodes;
+}
+
 void EventDispatcher::sweep() {
     std::vector<EventListener*> kept;
     kept.reserve(listeners_.size());

@@ -43,6 +43,8 @@ public:
     // The nodes whose touch listeners a touch could reach now (registered, enabled, not paused), each once, in no
     // set order: what a simulated player aims at.
     std::vector<Node*> touchListenerNodes() const;
+    // Those of them whose listener swallows the touches it claims: what keeps a touch from whatever lies behind.
+    std::vector<Node*> swallowingTouchNodes() const;
 
     // The global switch: while off, nothing is delivered.
     void setEnabled(bool enabled) { enabled_ = enabled; }

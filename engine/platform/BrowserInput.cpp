@@ -73,7 +73,25 @@ void BrowserInput::mouse(Phase phase, int button, float x, float y, std::vector<
     out.push_back(touch);
 }
 
-void BrowserInput::key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out) {
+namespace {
+KeyCode focusKeyFor(std::string_view name, BrowserInput::Modifiers modifiers) {
+    if (modifiers.command) return KeyCode::None;
+    if (name == "Enter") return KeyCode::Enter;
+    if (name == " " || name == "Spacebar") return KeyCode::Space;
+    if (name == "Tab") return modifiers.shift ? KeyCode::BackTab : KeyCode::Tab;
+    return KeyCode::None;
+}
+} // namespace
+
+void BrowserInput::key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out,
+                       Modifiers modifiers) {
+    if (KeyCode focusKey = focusKeyFor(name, modifiers); focusKey != KeyCode::None) {
+        if (pressed && repeat && focusKey != KeyCode::Tab && focusKey != KeyCode::BackTab) return;
+        ViewInput focus{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};
+        focus.key = focusKey;
+        out.push_back(focus);
+        return;
+    }
     if (name == "Escape" || name == "GoBack" || name == "BrowserBack") {
         if (repeat) return;
         ViewInput back{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};

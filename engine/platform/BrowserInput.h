@@ -8,7 +8,7 @@ namespace engine {
 
 // The browser's input turned into the view's, as the desktop window turns SDL's: the first finger down (while the
 // mouse holds none) or the left mouse button is touch 0, other fingers are ignored; Escape is the back key; the
-// arrow keys tilt as on the desktop; the motion sensor's reading including gravity becomes the accelerometer's; a
+// arrow keys tilt and Enter, Space and Tab move and press the focus as on the desktop; the motion sensor's reading including gravity becomes the accelerometer's; a
 // hidden page is the background, a shown one the foreground (a touch held then is cancelled). Points arrive in CSS
 // pixels of the canvas and leave as frame pixels (origin top left), past the bars around the frame. Kept apart from
 // the browser's calls so that the desktop's tests check it.
@@ -27,8 +27,17 @@ public:
     void touches(Phase phase, const std::vector<Point>& changed, std::vector<ViewInput>& out);
     // The primary (left) button only; moves count while it is held.
     void mouse(Phase phase, int button, float x, float y, std::vector<ViewInput>& out);
-    // A key by its DOM `key` name ("Escape", "ArrowLeft", ...).
-    void key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out);
+    // The modifier keys held with a key: Shift, and whether any of Ctrl, Alt or Meta is (the browser's keys then).
+    struct Modifiers {
+        bool shift = false;
+        bool command = false;
+    };
+    // A key by its DOM `key` name ("Escape", "ArrowLeft", ...). Enter, Space (" "), Tab and Shift+Tab move and press
+    // the focus among buttons as on the desktop (a held Enter or Space presses once).
+    void key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out, Modifiers modifiers);
+    void key(std::string_view name, bool pressed, bool repeat, std::vector<ViewInput>& out) {
+        key(name, pressed, repeat, out, Modifiers{});
+    }
     // DeviceMotionEvent.accelerationIncludingGravity in m/s^2, axes of the device in its natural orientation.
     void motion(double x, double y, double z, double timestamp, std::vector<ViewInput>& out);
     // Whether a reading with values has come: browsers without the sensor (a computer's) send none or empty ones.

@@ -18,6 +18,19 @@ namespace {
 constexpr const char* kTag = "view";
 // What window managers add, until this one says: a title bar and thin borders.
 constexpr WindowBorders kUsualBorders{32, 2, 2, 2};
+
+// The keys that move and press the focus among buttons: Enter (either), Space, Tab and Shift+Tab. With Ctrl, Alt or
+// the system key they are the window system's (Alt+Enter is the full-screen toggle, taken before this).
+KeyCode focusKeyFor(SDL_Keycode key, Uint16 modifiers) {
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return KeyCode::None;
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_TAB: return modifiers & KMOD_SHIFT ? KeyCode::BackTab : KeyCode::Tab;
+    default: return KeyCode::None;
+    }
+}
 } // namespace
 
 SdlView* SdlView::create(Size frameSize, const std::string& title, const GLContextAttrs& attributes) {
@@ -420,6 +433,13 @@ void SdlView::handle(const SDL_Event& event, std::vector<ViewInput>& input) {
             ViewInput back{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};
             back.key = KeyCode::Back;
             input.push_back(back);
+            break;
+        }
+        if (KeyCode focusKey = focusKeyFor(key, event.key.keysym.mod); focusKey != KeyCode::None) {
+            if (pressed && event.key.repeat && focusKey != KeyCode::Tab && focusKey != KeyCode::BackTab) break;
+            ViewInput focus{pressed ? ViewInput::Kind::KeyPressed : ViewInput::Kind::KeyReleased};
+            focus.key = focusKey;
+            input.push_back(focus);
             break;
         }
         bool* held = key == SDLK_LEFT    ? &left_

@@ -46,7 +46,8 @@ struct WebViewCallbacks {
 
     static EM_BOOL key(int type, const EmscriptenKeyboardEvent* event, void* data) {
         const std::size_t before = view(data).pending_.size();
-        view(data).browser_.key(event->key, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat, view(data).pending_);
+        view(data).browser_.key(event->key, type == EMSCRIPTEN_EVENT_KEYDOWN, event->repeat, view(data).pending_,
+                                {event->shiftKey != 0, event->ctrlKey || event->altKey || event->metaKey});
         return view(data).pending_.size() != before; // the keys the game takes do nothing else in the page
     }
 

@@ -27,6 +27,8 @@ const char* keyName(KeyCode key) {
     case KeyCode::Down: return "down";
     case KeyCode::Enter: return "enter";
     case KeyCode::Space: return "space";
+    case KeyCode::Tab: return "tab";
+    case KeyCode::BackTab: return "backtab";
     case KeyCode::None: break;
     }
     return nullptr;

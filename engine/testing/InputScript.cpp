@@ -120,7 +120,8 @@ const std::map<std::string, KeyCode>& keyNames() {
     static const std::map<std::string, KeyCode> all{{"back", KeyCode::Back},   {"menu", KeyCode::Menu},
                                                     {"left", KeyCode::Left},   {"right", KeyCode::Right},
                                                     {"up", KeyCode::Up},       {"down", KeyCode::Down},
-                                                    {"enter", KeyCode::Enter}, {"space", KeyCode::Space}};
+                                                    {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
+                                                    {"tab", KeyCode::Tab},     {"backtab", KeyCode::BackTab}};
     return all;
 }
 
@@ -171,7 +172,7 @@ std::string checkAt(const std::vector<std::string>& w) {
     if (e == "key")
         return n == 2 && keyNames().count(event[1]) && (event[2] == "down" || event[2] == "up")
                    ? ""
-                   : "key takes back, menu, left, right, up, down, enter or space, then down or up";
+                   : "key takes back, menu, left, right, up, down, enter, space, tab or backtab, then down or up";
     if (isLifeCycleWord(e)) return n == 0 ? "" : e + " takes no argument";
     if (e == "screenshot") return n == 1 ? checkScreenshotName(event[1]) : "screenshot takes a NAME";
     return usage;
@@ -210,6 +211,10 @@ std::string checkSyntax(const std::vector<std::string>& w) {
     if (c == "at") return checkAt(w);
     if (c == "start") return checkStart(w);
     if (c == "back" || isLifeCycleWord(c)) return n == 0 ? "" : c + " takes no argument";
+    if (c == "key")
+        return n == 1 && keyNames().count(w[1])
+                   ? ""
+                   : "key takes a NAME: back, menu, left, right, up, down, enter, space, tab or backtab";
     if (c == "screenshot") {
         if (n != 1) return "screenshot takes a NAME";
         return checkScreenshotName(w[1]);
@@ -420,6 +425,10 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
             driver.step();
         } else if (cmd == "back") {
             driver.backKey();
+            driver.step();
+        } else if (cmd == "key") {
+            driver.key(keyNames().at(w[1]), true);
+            driver.key(keyNames().at(w[1]), false);
             driver.step();
         } else if (cmd == "tilt") {
             driver.tilt({number(w[1]), number(w[2]), number(w[3]), 0});

@@ -19,6 +19,7 @@ class HeadlessDriver;
 //   drag NODE NODE SECONDS                                 (from one node's world position onto the other's)
 //   hold X Y SECONDS | hold NODE SECONDS                   (pressed for that long, then released)
 //   back | tilt X Y Z | background | foreground | focus-lost | focus-gained
+//   key KEY                                                (pressed and released in one frame; KEY as below)
 //   screenshot NAME                                        (NAME.png in the output folder)
 //   expect screen CLASS | expect visible NODE | expect hidden NODE | expect exists NODE
 //   expect sound NAME                                      (played since the previous sound check)
@@ -26,7 +27,7 @@ class HeadlessDriver;
 //   expect stack-depth N | expect stack-depth at most N    (scenes on the stack now | the most it held so far)
 //   at FRAME touch down|move|up|cancel X Y [ID]            (frame-exact input, queued for that frame: the first frame
 //   at FRAME tilt X Y Z | at FRAME key KEY down|up          after launch is 1; KEY back, menu, left, right, up, down,
-//   at FRAME background | foreground | focus-lost | focus-gained   enter or space)
+//   at FRAME background | foreground | focus-lost | focus-gained   enter, space, tab or backtab)
 //   at FRAME screenshot NAME                               (the picture of that frame, once drawn)
 //   start seed N frame WxH screen NAME flavor F            (first line only, pairs optional: how the run starts)
 // Coordinates are design units, origin lower left, from -10000 to 10000; SECONDS from 0 to 600; tilt readings from -16
