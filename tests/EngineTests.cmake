@@ -55,7 +55,7 @@ engine_tests(scene USES engine_testing
 engine_tests(actions USES test_engine_support SOURCES ActionFormulaTest.cpp ActionManagerTest.cpp ActionTimingTest.cpp AnimateTest.cpp EaseTest.cpp GridActionsTest.cpp)
 engine_tests(director USES engine_testing SOURCES DesignResolutionTest.cpp DirectorTest.cpp TransitionLifecycleTest.cpp
   GL_SOURCES FrameTimingGlTest.cpp RedrawGlTest.cpp)
-engine_tests(ui USES test_support SOURCES ScrollViewTest.cpp WidgetTouchTest.cpp)
+engine_tests(ui USES test_support SOURCES KeyboardFocusTest.cpp ScrollViewTest.cpp WidgetTouchTest.cpp)
 engine_tests(studio USES test_support SOURCES SceneExportTest.cpp SceneFileDamageTest.cpp SceneReaderTest.cpp TimelineTest.cpp)
 engine_tests(testing USES test_support SOURCES HeadlessDriverTest.cpp InputRecorderTest.cpp InputScriptTest.cpp)
 # The window's GL ES context both ways SDL makes it on X11 (GLX, EGL).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace engine;
 using Phase = BrowserInput::Phase;
@@ -78,6 +79,45 @@ TEST(BrowserInput, KeysAreTheBackKeyAndTilts) {
     EXPECT_EQ(out[3].kind, Kind::Acceleration);
     EXPECT_DOUBLE_EQ(out[3].acceleration.x, 0);
     EXPECT_DOUBLE_EQ(out[3].acceleration.z, -1);
+}
+
+TEST(BrowserInput, EnterSpaceAndTabMoveAndPressTheFocusAsOnTheDesktop) {
+    using M = BrowserInput::Modifiers;
+    struct Case {
+        const char* name;
+        M modifiers;
+        bool repeat;
+        KeyCode expected; // None: nothing reaches the game (the browser keeps the key)
+    };
+    const Case cases[] = {
+        {"Enter", {}, false, KeyCode::Enter},
+        {" ", {}, false, KeyCode::Space},
+        {"Tab", {}, false, KeyCode::Tab},
+        {"Tab", {true, false}, false, KeyCode::BackTab},
+        {"Tab", {}, true, KeyCode::Tab},        // held Tab keeps moving
+        {"Enter", {}, true, KeyCode::None},     // held Enter presses once
+        {" ", {}, true, KeyCode::None},
+        {"Enter", {false, true}, false, KeyCode::None}, // Alt+Enter, Ctrl+Enter: the browser's
+        {"Tab", {true, true}, false, KeyCode::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.name + "'" + (c.modifiers.shift ? " shift" : "") +
+                     (c.modifiers.command ? " command" : "") + (c.repeat ? " repeat" : ""));
+        BrowserInput input = phone();
+        std::vector<ViewInput> out;
+        input.key(c.name, true, c.repeat, out, c.modifiers);
+        if (c.expected == KeyCode::None) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, Kind::KeyPressed);
+        EXPECT_EQ(out[0].key, c.expected);
+        input.key(c.name, false, false, out, c.modifiers);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].kind, Kind::KeyReleased);
+        EXPECT_EQ(out[1].key, c.expected);
+    }
 }
 
 TEST(BrowserInput, MotionReadingsBecomeGravitysPullInG) {
