@@ -2,9 +2,11 @@
 // makes it cover the visible area, about its centre or about the floor the screen's things stand on.
 #include "FrameworkFixture.h"
 
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
+#include <cstdlib>
 #include <optional>
 
 using namespace engine;
@@ -214,6 +216,60 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"TabletWithoutAGroundGrowsAboutTheCentre", {1536, 2048}, "640x1136", std::nullopt, 156, 16.5f},
         // A 640 x 960 picture scaled to 720 x 1080 has 60 units to spare below; the ground asks for 116.
         GroundCase{"AGroundTooLowStopsWhereThePictureStillCovers", {1536, 2048}, "640x960", -50.0f, 0, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- the hem of the party tables -----------------------------------------------------------------------------------
+
+// The eating and decorating screens' tables end in a scalloped hem at the bottom of the design area. A tablet or a
+// 2:3 phone shows just the design area's height, so a hem drawn lower is cut to a thin strip there. Found in the
+// picture itself: the lowest pixel of the hem's line, at a scallop's tip, in a column clear of the cloth's dots.
+struct HemCase {
+    const char* label;
+    Size frame;
+    std::string picture;
+    int column;      // picture column of a scallop's tip
+    Color4B line;    // the colour of the hem's line there
+};
+
+void PrintTo(const HemCase& c, std::ostream* os) { *os << c.label; }
+
+class TableHem : public FrameworkFixture, public ::testing::WithParamInterface<HemCase> {
+protected:
+    TableHem() : FrameworkFixture(GetParam().frame) {}
+};
+
+bool near(Color4B a, Color4B b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 60;
+}
+
+TEST_P(TableHem, TheWholeHemIsInsideTheVisibleArea) {
+    const HemCase& c = GetParam();
+    RecordingScreen* screen = showScreen(writeScene("hem.csb", backgroundScene(c.picture)));
+    Node* bg = screen->getStudioLayer()->getNodeByName("bg");
+    ASSERT_NE(bg, nullptr);
+    RefPtr<Image> picture = Image::createWithFile(c.picture);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getHeight(), static_cast<int>(bg->getContentSize().height));
+
+    int lowest = -1; // searched in the lower half only: the wall above has nothing of the hem's colour
+    for (int row = picture->getHeight() - 1; row >= picture->getHeight() / 2 && lowest < 0; --row)
+        if (near(picture->getPixel(c.column, row), c.line)) lowest = row;
+    ASSERT_GE(lowest, 0) << "no hem line in column " << c.column;
+    const float lowestY = bg->convertToWorldSpace({float(c.column), picture->getHeight() - lowest - 1.0f}).y;
+    EXPECT_GE(lowestY, 0.0f) << "the hem's lowest row " << lowest << " is below the visible area";
+    EXPECT_LE(lowestY, director().getVisibleSize().height);
+}
+
+// Tips: the eating hem's at x 42 of the scene, the decorating hem's at x 320 (between the cloth's dots); the scene
+// starts 40 columns into the picture. The decorating hem's line is white over the cloth.
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TableHem,
+    ::testing::Values(HemCase{"EatingOnATablet", {1536, 2048}, "PNG/9/bg.jpg", 82, {0x3D, 0x8F, 0xC8, 255}},
+                      HemCase{"EatingOnA2To3Phone", {640, 960}, "PNG/9/bg.jpg", 82, {0x3D, 0x8F, 0xC8, 255}},
+                      HemCase{"EatingOnTheTallestPhone", {720, 1680}, "PNG/9/bg.jpg", 82, {0x3D, 0x8F, 0xC8, 255}},
+                      HemCase{"CandyBoxOnATablet", {1536, 2048}, "PNG/7/bg.jpg", 360, {255, 255, 255, 255}},
+                      HemCase{"LollipopTableOnATablet", {1536, 2048}, "PNG/6/bg.jpg", 360, {255, 255, 255, 255}},
+                      HemCase{"LollipopTableOnTheTallestPhone", {720, 1680}, "PNG/6/bg.jpg", 360, {255, 255, 255, 255}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
