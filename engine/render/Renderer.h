@@ -22,10 +22,16 @@ class StencilFrame;
 class TextureAtlas;
 class PicturePage;
 
-// Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
+// The renderer: collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
 //
-// How a node draws: in `draw(renderer, transform, flags)` it returns at once when `renderer` is null (logic-only
-// runs), otherwise it adds commands:
+// The source is in five parts: Renderer.cpp (creation, the frame, the flush), RendererQueue.cpp (queueing and
+// batching), RendererGLState.cpp (programs, blending, buffers, the draw calls), RendererTargets.cpp (render targets
+// and clipping scopes) and RendererStats.cpp (the frame's figures).
+//
+// ## How a node draws
+//
+// In `draw(renderer, transform, flags)` it returns at once when `renderer` is null (logic-only runs), otherwise it
+// adds commands:
 //   - quads: `addQuads(state, quads, n)` with vertices already in world space (apply `transform` on the CPU).
 //     Consecutive quads with the same QuadState (texture, program, blend, alpha threshold) merge into one draw call.
 //   - custom: `addCustomCommand(fn)`; `fn(renderer)` runs during the flush, in order, after the quads before it are
@@ -49,6 +55,45 @@ class PicturePage;
 //
 // Commands queued outside beginFrame/endFrame (a render texture drawn from game logic) run at the next flush:
 // `flush()` runs them at once, otherwise they run at the start of the next frame's flush.
+//
+// ## What happens to the commands
+//
+// Pictures in pages. When the texture cache changed, `beginFrame` packs the cache's small pictures (at most 1024
+// pixels a side and 512 x 512 in area, linear filtering) into shared pages 2048 pixels wide (TextureAtlas, placed by
+// SkylinePacker, each picture's edge repeated two pixels out), so a screen's pictures batch although the game asks
+// for each by its own name. A page is only as tall as its pictures reach and grows (copied inside GL) when more come
+// while it is shorter than 1,536 pixels; a taller one gets a neighbour. The files are decoded a few at a time on
+// several threads (PictureDecoding.h). A quad whose texture coordinates leave its picture draws from the picture's
+// own texture instead (in the page it would reach its neighbours).
+//
+// Into the batch. Quads wholly outside the screen are left out; runs of opaque pictures at full opacity draw with
+// blending off; runs whose colours are all white draw with the program that samples the texture alone. A run that
+// cannot join the last one may join an earlier run of its state when it overlaps nothing queued after that run
+// (tested quad by quad, eight runs back at most, never past a state change, a clip, a target or a queue mark):
+// pictures of one page lying between pictures of their own then share a draw call. `FrameStats` counts draw calls,
+// quads, culled and unblended quads.
+//
+// For the software rasteriser. The screen's frame buffer has colour only (no depth or stencil buffer) and a draw
+// call takes at most 170 quads: Mesa's software rasteriser then draws each screen-aligned quad as one rectangle,
+// nearly twice as fast, and it only does so without a depth or stencil buffer and when a draw call's indices reach
+// it in one piece. A frame of more than 4,080 quads goes to GL in parts while the scene is walked (never from inside
+// a clip, a target or the prelude), so the rasteriser's threads draw one part while the next is queued
+// (`FrameStats::parts`).
+//
+// Clipping. A clipping node's commands form a clipping scope (`beginClipping`/`endClipping`): the renderer draws the
+// scopes of a flush into an off-screen frame with a stencil buffer (StencilFrame), cleared to transparent, and lays
+// it over the screen within the bounds of what the scopes drew; premultiplied "over" is associative, so the picture
+// is the one drawing straight onto the screen would give. Render targets keep a stencil buffer of their own. The
+// stencil frame is let go of after two seconds without clipping.
+//
+// Costly content. Content that is costly to draw and changes now and then (the food with bites cut into it) is
+// drawn through a PictureCache (engine/scene/PictureCache.h): the owner's children are drawn once into a render
+// texture in the screen's own pixels, copied into a plain texture (llvmpipe pays on every draw from a texture that
+// is also a frame buffer's) and shown as one quad until a hash of what they draw changes. The copies share one
+// texture (PicturePage), so the pictures of a screen share draw calls, and the drawing is queued in the renderer's
+// prelude (`beginPrelude`): it runs before the screen's commands, whose runs then stay whole. A picture of the scene
+// at the screen's scale (the measurement of the food left, the keepsake photo) shows the same pictures while they
+// are up to date.
 class Renderer {
 public:
     struct FrameStats {
@@ -244,6 +289,9 @@ private:
     void ensureIndexBuffer(std::size_t quads);
     void uploadQuads();
     void packPictures();
+    // Statistics (RendererStats.cpp).
+    void countDraw(std::size_t quads, std::size_t vertices, bool unblended);
+    void closeFrameStats();
     bool mayFlushPartOfFrame() const;
     void flushPartOfFrame();
 
