@@ -104,25 +104,34 @@ void Renderer::beginFrame() {
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
     visibleArea_ = {0, 0, design.width, design.height};
-    // The whole surface, not only the viewport, so nothing of the previous frame shows around the design area (or
-    // on the bars around a full-screen frame).
-    addCustomCommand([this](Renderer&) {
-        Size surface = view_.getSurfaceSize();
-        glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
-        glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-        glClearDepthf(1);
-        glClearStencil(0);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0xFF);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    });
+    pixelScale_ = {screen_.viewport.size.width / design.width, screen_.viewport.size.height / design.height};
+    inFrame_ = true;
+    if (acceptCommand("clear")) {
+        Command clear{CommandType::ClearScreen};
+        clear.clearColor = clearColor_;
+        pushCommand(std::move(clear));
+    }
 }
 
 void Renderer::endFrame() {
     popRenderTarget();
     cullingOn_ = false;
-    flush();
+    const FrameDrawing drawing = judgeFrame();
+    if (drawing == FrameDrawing::Skip) {
+        dropQueue();
+        stats_.skipped = true;
+    } else {
+        partialFrame_ = drawing == FrameDrawing::Partial;
+        const Size surface = view_.getSurfaceSize();
+        stats_.whole = !partialFrame_;
+        stats_.redrawnPixels = partialFrame_ ? static_cast<std::uint64_t>(damagePixels_.size.width) *
+                                                   static_cast<std::uint64_t>(damagePixels_.size.height)
+                                             : static_cast<std::uint64_t>(surface.width) *
+                                                   static_cast<std::uint64_t>(surface.height);
+        flush();
+        partialFrame_ = false;
+    }
+    inFrame_ = false;
     closeFrameStats();
     if (captures_.empty()) return;
     std::vector<CaptureCallback> captures;
@@ -162,6 +171,9 @@ void Renderer::flush() {
     if (clippingDepth_ == 0) stencil_ = {};
     applyTarget(screen_);
     applyStencil(stencil_);
+    // Drawn outside a frame, the screen or a target shown on it may change where no frame's queue says so.
+    if (!inFrame_) wholeNextFrame_ = true;
+    restoreScissor();
 
     uploadQuads();
     quadsSinceGLFlush_ = 0; // the flush before this one ended with the buffer swap, a read or a glFlush
@@ -185,25 +197,35 @@ void Renderer::flush() {
     if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)
         log::warn("renderer", "render target, projection or model-view pushes were not all popped");
     applyStencil({});
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND); // as the flush found it
     glBindFramebuffer(GL_FRAMEBUFFER, screen_.framebuffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    commands_.clear();
-    joinFloor_ = 0;
-    quads_.clear();
-    customs_.clear();
-    stencils_.clear();
-    clears_.clear();
-    targets_.clear();
-    matrices_.clear();
+    dropQueue();
     flushing_ = false;
     flushCpuNanoseconds_ += threadCpuNanoseconds() - flushStarted;
 }
 
 void Renderer::execute(Command& command) {
     switch (command.type) {
+    case CommandType::ClearScreen: {
+        // The whole surface, not only the viewport, so nothing of the previous frame shows around the design area
+        // (or on the bars around a full-screen frame); a partial frame's scissor keeps it to the damage.
+        const Size surface = view_.getSurfaceSize();
+        glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+        glClearColor(command.clearColor.r, command.clearColor.g, command.clearColor.b, command.clearColor.a);
+        glClearDepthf(1);
+        glClearStencil(0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        applyTarget(targetStack_.back());
+        applyStencil(stencil_);
+        break;
+    }
     case CommandType::Quads: drawQuadRun(command); break;
     case CommandType::Custom:
         if (blendKnown_ && boundBlend_ == BlendFunc::DISABLE) glEnable(GL_BLEND); // as custom commands expect it
@@ -286,6 +308,7 @@ void Renderer::packPictures() {
     packedGeneration_ = cache.getGeneration();
     if (!atlas_) atlas_ = std::make_unique<TextureAtlas>();
     atlas_->pack(cache.getTextures());
+    wholeNextFrame_ = true; // pictures moved within their pages, and pages grew
 }
 
 void Renderer::setPackingPictures(bool packing) {

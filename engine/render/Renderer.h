@@ -2,6 +2,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Program.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
@@ -103,6 +104,10 @@ public:
         std::uint32_t culledQuads = 0;    // wholly outside the screen, dropped before the batch
         std::uint32_t unblendedQuads = 0; // opaque pictures at full opacity, drawn with blending off
         std::uint32_t parts = 0;          // flushes the frame went to GL in (a long frame goes in several)
+        std::uint32_t nearestQuads = 0;   // drawn one texel to a pixel, sampled nearest
+        bool skipped = false;             // the same as the frame before: not drawn, not presented
+        bool whole = false;               // drawn over the whole surface
+        std::uint64_t redrawnPixels = 0;  // surface pixels drawn over (the damage, or the whole surface)
     };
 
     // What a run of quads is drawn with. A null program picks TextureColor with a texture and Color without.
@@ -137,6 +142,15 @@ public:
     // Runs what is queued now.
     void flush();
     const FrameStats& getLastFrameStats() const { return lastStats_; }
+    // Whether the last endFrame drew anything; when not, the view keeps its picture and is not presented.
+    bool lastFrameDrawn() const { return !lastStats_.skipped; }
+
+    // Damage tracking (on by default): a frame is drawn only where it differs from the last one the view holds, and
+    // not at all when it differs nowhere. Off, every frame is drawn whole (to compare, or to diagnose).
+    void setDamageTracking(bool on) { damageTracking_ = on; }
+    bool isDamageTracking() const { return damageTracking_; }
+    // The next frame is drawn whole and presented, changed or not (the window system lost the picture).
+    void redrawWholeNextFrame() { wholeNextFrame_ = true; }
     // Figures of the flushes since the last endFrame.
     const FrameStats& getCurrentStats() const { return stats_; }
     // Main-thread CPU time spent in every flush so far (the GL calls), in nanoseconds; the frame loop's timing reads it.
@@ -239,7 +253,7 @@ private:
     explicit Renderer(GLView& view);
     bool init();
 
-    enum class CommandType { Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
+    enum class CommandType { ClearScreen, Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
                              PushModelView, PopModelView, BeginClipping, EndClipping };
     struct Command {
         explicit Command(CommandType t) : type(t) {}
@@ -252,8 +266,10 @@ private:
         float alphaThreshold = 0;
         bool opaque = false; // every quad covers what is below: drawn with blending off
         bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
+        bool nearest = false; // every quad lands one texel to a pixel: sampled nearest
         Rect bounds;         // of its quads, design units
         bool prelude = false; // runs before everything else in the flush (beginPrelude)
+        Color4F clearColor;   // ClearScreen
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -289,6 +305,14 @@ private:
     void ensureIndexBuffer(std::size_t quads);
     void uploadQuads();
     void packPictures();
+    // Damage (RendererDamage.cpp).
+    enum class FrameDrawing { Whole, Partial, Skip };
+    FrameDrawing judgeFrame();
+    bool recordQueue(FrameDamage::Frame& frame) const;
+    Rect designToSurface(const Rect& design) const;
+    void restoreScissor();
+    void dropQueue();
+    bool landsOnePerPixel(const Quad& quad, const Texture2D& texture) const;
     // Statistics (RendererStats.cpp).
     void countDraw(std::size_t quads, std::size_t vertices, bool unblended);
     void closeFrameStats();
@@ -341,6 +365,7 @@ private:
     int queuedClipping_ = 0; // clipping scopes begun and not ended in the queue
     bool cullingOn_ = false;
     Rect visibleArea_;
+    Vec2 pixelScale_{1, 1}; // surface pixels per design unit on the screen
 
     // The screen has no stencil buffer (see StencilFrame): clipping scopes on it are drawn into stencilFrame_.
     bool screenHasStencil_ = false;
@@ -351,6 +376,19 @@ private:
     Rect offscreenBounds_;  // of the span drawn into the stencil frame now
     int framesWithoutClipping_ = 0;
     std::size_t quadsSinceGLFlush_ = 0;
+
+    // Damage: what the last drawn frame queued, the damage of the frames presented before it (surface pixels, the
+    // latest last) for views that keep older buffers, and the scissor of a partial frame.
+    bool damageTracking_ = true;
+    bool wholeNextFrame_ = true;
+    bool inFrame_ = false;
+    bool haveDrawnFrame_ = false;
+    FrameDamage::Frame drawnFrame_, queuedFrame_;
+    std::vector<Rect> damageHistory_;
+    RenderTarget drawnScreen_;
+    Size drawnSurface_;
+    bool partialFrame_ = false;
+    Rect damagePixels_;
 
     std::unique_ptr<TextureAtlas> atlas_;
     std::unique_ptr<PicturePage> picturePage_;

@@ -24,6 +24,13 @@ void Renderer::drawQuadRun(const Command& command) {
     applyBlend(command.opaque ? BlendFunc::DISABLE : command.blend);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    // One texel to a pixel, texel edges on pixel edges: linear filtering samples each texel at its centre there and
+    // gives the texel itself, which nearest sampling gives for less work.
+    if (command.nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        stats_.nearestQuads += static_cast<std::uint32_t>(command.count);
+    }
     for (std::size_t done = 0; done < command.count;) {
         std::size_t n = std::min(command.count - done, kMaxQuadsPerDraw);
         const std::size_t firstByte = (command.index + done) * sizeof(Quad);
@@ -41,6 +48,10 @@ void Renderer::drawQuadRun(const Command& command) {
             glFlush();
             quadsSinceGLFlush_ = 0;
         }
+    }
+    if (command.nearest) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
 }
 

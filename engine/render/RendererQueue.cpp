@@ -83,6 +83,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
                   (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED);
     const bool cull = cullingOn_ && queuedNesting_ == 1;
     bool white = picture && program == getProgram(Program::Kind::TextureColor);
+    bool nearest = cull && texture && texture->isAntiAlias();
 
     const std::size_t first = quads_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -95,6 +96,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
             for (Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) mapIntoPage(*picture, *v);
         opaque = opaque && opaqueColours(quad);
         white = white && whiteColours(quad);
+        nearest = nearest && landsOnePerPixel(quad, *texture);
     }
     const std::size_t added = quads_.size() - first;
     if (added == 0) return;
@@ -109,6 +111,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
             // One quad that lets the background through makes the whole run blend (the same picture either way).
             last.opaque = last.opaque && opaque;
             last.white = last.white && white;
+            last.nearest = last.nearest && nearest;
             last.bounds = last.bounds.unionWith(bounds);
             return;
         }
@@ -123,6 +126,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
     command.alphaThreshold = threshold;
     command.opaque = opaque;
     command.white = white;
+    command.nearest = nearest;
     if (joinEarlierRun(command)) return;
     pushCommand(std::move(command));
 }
@@ -160,6 +164,7 @@ bool Renderer::joinEarlierRun(const Command& run) {
             earlier.count += run.count;
             earlier.opaque = earlier.opaque && run.opaque;
             earlier.white = earlier.white && run.white;
+            earlier.nearest = earlier.nearest && run.nearest;
             earlier.bounds = earlier.bounds.unionWith(run.bounds);
             for (std::size_t j = i + 1; j < commands_.size(); ++j)
                 if (commands_[j].type == CommandType::Quads) commands_[j].index += run.count;
@@ -283,6 +288,7 @@ void Renderer::dropQueuedSince(const QueueMark& mark) {
     while (commands_.size() > mark.commands) {
         const Command& command = commands_.back();
         switch (command.type) {
+        case CommandType::ClearScreen: break;
         case CommandType::Quads: quads_.resize(command.index); break;
         case CommandType::Custom: customs_.resize(command.index); break;
         case CommandType::Stencil: stencils_.resize(command.index); break;

@@ -136,7 +136,7 @@ void Renderer::enterStencilFrame(const Rect& bounds) {
     glScissor(static_cast<GLint>(bounds.origin.x), static_cast<GLint>(bounds.origin.y),
               static_cast<GLsizei>(bounds.size.width), static_cast<GLsizei>(bounds.size.height));
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    restoreScissor();
     applyStencil(stencil_);
 }
 
