@@ -39,7 +39,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
 engine_tests(render
   SOURCES FontLayoutTest.cpp FrameDamageTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
-  GL_SOURCES BatchingTest.cpp DamageRedrawTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
+  GL_SOURCES BatchingTest.cpp DamageRedrawTest.cpp RendererCommandsTest.cpp RendererContractsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
 engine_tests(audio SOURCES AudioEngineTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp

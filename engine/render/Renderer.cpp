@@ -2,6 +2,7 @@
 #include "engine/render/RendererParts.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Precondition.h"
 #include "engine/base/ThreadCpuTime.h"
 #include "engine/platform/GLContext.h"
 #include "engine/platform/GLView.h"
@@ -114,6 +115,7 @@ void Renderer::beginFrame() {
 }
 
 void Renderer::endFrame() {
+    ENGINE_EXPECTS(queuedClipping_ == 0); // a clipping scope begun in the frame and not ended
     popRenderTarget();
     cullingOn_ = false;
     const FrameDrawing drawing = judgeFrame();

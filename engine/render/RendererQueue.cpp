@@ -2,6 +2,7 @@
 #include "engine/render/RendererParts.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Precondition.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -64,6 +65,8 @@ bool Renderer::acceptCommand(const char* what) {
 
 void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t count) {
     if (count == 0 || !quads || !acceptCommand("quad")) return;
+    // A render target's texture kept past the context that made it draws nothing: a caller's mistake.
+    if (state.texture && !ENGINE_EXPECTS(!state.texture->outlivedItsContext())) return;
     if (quads_.size() >= kQuadsPerPart && mayFlushPartOfFrame()) flushPartOfFrame();
     Program* program = state.program;
     float threshold = state.alphaThreshold;
@@ -279,7 +282,8 @@ void Renderer::beginClipping() {
 
 void Renderer::endClipping() {
     if (!acceptCommand("clipping")) return;
-    if (queuedClipping_ > 0) --queuedClipping_;
+    if (!ENGINE_EXPECTS(queuedClipping_ > 0)) return; // ended without being begun
+    --queuedClipping_;
     pushCommand(Command{CommandType::EndClipping});
 }
 
