@@ -19,13 +19,6 @@ namespace engine {
 
 using namespace renderer_parts;
 
-namespace {
-
-// Frames without clipping after which the stencil frame is let go of (two seconds at 60 frames a second).
-constexpr int kStencilFrameKeptFrames = 120;
-
-} // namespace
-
 // --- creation -------------------------------------------------------------------------------------------------
 
 std::unique_ptr<Renderer> Renderer::create(GLView& view) {
@@ -107,6 +100,7 @@ void Renderer::beginFrame() {
     visibleArea_ = {0, 0, design.width, design.height};
     pixelScale_ = {screen_.viewport.size.width / design.width, screen_.viewport.size.height / design.height};
     inFrame_ = true;
+    frameClipped_ = false;
     if (acceptCommand("clear")) {
         Command clear{CommandType::ClearScreen};
         clear.clearColor = clearColor_;
@@ -134,6 +128,8 @@ void Renderer::endFrame() {
         partialFrame_ = false;
     }
     inFrame_ = false;
+    // No clip needs the stencil frame: its memory (a surface of colour and stencil) goes back.
+    if (!frameClipped_) stencilFrame_.reset();
     closeFrameStats();
     if (captures_.empty()) return;
     std::vector<CaptureCallback> captures;
@@ -191,9 +187,6 @@ void Renderer::flush() {
         if (i == span.last && drawingIntoStencilFrame_) leaveStencilFrame();
     }
     if (drawingIntoStencilFrame_) leaveStencilFrame();
-    if (span.first != kNoSpan) framesWithoutClipping_ = 0;
-    else if (frameFlushPending_ && stencilFrame_ && ++framesWithoutClipping_ > kStencilFrameKeptFrames)
-        stencilFrame_.reset(); // the screen that clipped has gone: its memory goes back
     frameFlushPending_ = false;
 
     if (targetStack_.size() != 1 || projectionStack_.size() != 1 || modelViewStack_.size() != 1)

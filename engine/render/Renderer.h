@@ -85,7 +85,7 @@ class PicturePage;
 // scopes of a flush into an off-screen frame with a stencil buffer (StencilFrame), cleared to transparent, and lays
 // it over the screen within the bounds of what the scopes drew; premultiplied "over" is associative, so the picture
 // is the one drawing straight onto the screen would give. Render targets keep a stencil buffer of their own. The
-// stencil frame is let go of after two seconds without clipping.
+// stencil frame is let go of at the end of the first frame that queues no clipping scope (`holdsStencilFrame`).
 //
 // Costly content. Content that is costly to draw and changes now and then (the food with bites cut into it) is
 // drawn through a PictureCache (engine/scene/PictureCache.h): the owner's children are drawn once into a render
@@ -161,6 +161,8 @@ public:
     void setPackingPictures(bool packing);
     bool isPackingPictures() const { return packing_; }
     const TextureAtlas* getAtlas() const { return atlas_.get(); }
+    // Whether the off-screen frame that clipping scopes are drawn in is held now (see Clipping in the manual).
+    bool holdsStencilFrame() const { return stencilFrame_ != nullptr; }
     // The page that pictures made at run time share (PicturePage), for frame buffers of `colorFormat`: made on first
     // use, made anew for another format. Null without GL.
     PicturePage* getPicturePage(GLenum colorFormat);
@@ -374,7 +376,7 @@ private:
     bool drawingIntoStencilFrame_ = false;
     int clippingDepth_ = 0; // open clipping scopes, kept from one flush to the next
     Rect offscreenBounds_;  // of the span drawn into the stencil frame now
-    int framesWithoutClipping_ = 0;
+    bool frameClipped_ = false; // the frame queued now has a clipping scope
     std::size_t quadsSinceGLFlush_ = 0;
 
     // Damage: what the last drawn frame queued, the damage of the frames presented before it (surface pixels, the

@@ -277,6 +277,7 @@ void Renderer::popModelView() {
 void Renderer::beginClipping() {
     if (!acceptCommand("clipping")) return;
     ++queuedClipping_;
+    if (inFrame_) frameClipped_ = true;
     pushCommand(Command{CommandType::BeginClipping});
 }
 

@@ -259,6 +259,28 @@ TEST_F(RendererCommands, AClippingScopeNeverEndedIsSaidAndTheNextFrameDrawsUncli
     EXPECT_EQ(log.count(LogLevel::Warning, "precondition"), 1u) << log.text();
 }
 
+// The stencil frame is held while a clip needs it, frames not drawn included, and goes with the last clip.
+TEST_F(RendererCommands, TheStencilFrameIsHeldWhileAClipNeedsItOnly) {
+    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
+        r.addClear(kClearStencil);
+        r.addStencilState(writeStencil());
+        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
+        r.addStencilState(testStencil());
+        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
+        r.addStencilState({});
+        r.endClipping();
+    }));
+    drawFrame();
+    EXPECT_TRUE(renderer()->holdsStencilFrame());
+    drawFrame(); // the same: not drawn, and the clip still there
+    EXPECT_TRUE(renderer()->getLastFrameStats().skipped);
+    EXPECT_TRUE(renderer()->holdsStencilFrame());
+    scene()->removeAllChildren();
+    drawFrame();
+    EXPECT_FALSE(renderer()->holdsStencilFrame());
+}
+
 TEST_F(RendererCommands, FrameCaptureRequestSeesTheFinishedFrame) {
     scene()->addChild(LayerColor::create({10, 20, 30, 255}));
     RefPtr<Image> captured;
