@@ -17,8 +17,14 @@ bool sameElement(const FrameDamage::Frame& a, std::size_t i, const FrameDamage::
         return a.quadLooks[x.look] == b.quadLooks[y.look] && std::memcmp(&x.quad, &y.quad, sizeof(Quad)) == 0;
     case FrameDamage::Kind::Clear: return a.clearLooks[x.look] == b.clearLooks[y.look];
     case FrameDamage::Kind::Stencil: return a.stencilLooks[x.look] == b.stencilLooks[y.look];
+    case FrameDamage::Kind::PushScissor: {
+        const Rect& r = a.scissorLooks[x.look];
+        const Rect& q = b.scissorLooks[y.look];
+        return r.origin.x == q.origin.x && r.origin.y == q.origin.y && r.size == q.size;
+    }
     case FrameDamage::Kind::BeginClipping:
-    case FrameDamage::Kind::EndClipping: return true;
+    case FrameDamage::Kind::EndClipping:
+    case FrameDamage::Kind::PopScissor: return true;
     }
     return false;
 }
@@ -53,6 +59,13 @@ void FrameDamage::Frame::addStencil(const StencilState& state) {
 void FrameDamage::Frame::addClipping(bool begin) {
     elements.push_back({begin ? Kind::BeginClipping : Kind::EndClipping, 0, {}});
 }
+
+void FrameDamage::Frame::addScissor(const Rect& world) {
+    scissorLooks.push_back(world);
+    elements.push_back({Kind::PushScissor, static_cast<std::uint32_t>(scissorLooks.size() - 1), {}});
+}
+
+void FrameDamage::Frame::addScissorPop() { elements.push_back({Kind::PopScissor, 0, {}}); }
 
 FrameDamage::Result FrameDamage::compare(const Frame& before, const Frame& now) {
     const std::size_t nBefore = before.elements.size(), nNow = now.elements.size();

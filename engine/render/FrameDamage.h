@@ -40,7 +40,7 @@ public:
                    stencilWriteMask == o.stencilWriteMask;
         }
     };
-    enum class Kind : std::uint8_t { Quad, Clear, Stencil, BeginClipping, EndClipping };
+    enum class Kind : std::uint8_t { Quad, Clear, Stencil, BeginClipping, EndClipping, PushScissor, PopScissor };
     struct Element {
         Kind kind = Kind::Quad;
         std::uint32_t look = 0; // index into the frame's looks of its kind (quads, clears, stencils)
@@ -52,16 +52,20 @@ public:
         std::vector<QuadLook> quadLooks;
         std::vector<ClearLook> clearLooks;
         std::vector<StencilState> stencilLooks;
+        std::vector<Rect> scissorLooks;
         void clear() {
             elements.clear();
             quadLooks.clear();
             clearLooks.clear();
             stencilLooks.clear();
+            scissorLooks.clear();
         }
         void addQuads(const QuadLook& look, const Quad* quads, std::size_t count);
         void addClear(const ClearLook& look);
         void addStencil(const StencilState& state);
         void addClipping(bool begin);
+        void addScissor(const Rect& world);
+        void addScissorPop();
     };
 
     struct Result {

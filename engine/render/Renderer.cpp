@@ -94,6 +94,7 @@ void Renderer::beginFrame() {
     if (clippingDepth_ != 0) log::warn("renderer", "a clipping scope of the last frame was not ended");
     clippingDepth_ = 0;
     queuedClipping_ = 0;
+    queuedScissors_ = 0;
     pushRenderTarget(screen_);
     cullingOn_ = queuedNesting_ == 1;
     Size design = view_.getDesignResolutionSize();
@@ -171,6 +172,7 @@ void Renderer::flush() {
     applyStencil(stencil_);
     // Drawn outside a frame, the screen or a target shown on it may change where no frame's queue says so.
     if (!inFrame_) wholeNextFrame_ = true;
+    scissorStack_.clear(); // scissors pair up within a flush (the frame never goes in parts inside one)
     restoreScissor();
 
     uploadQuads();
@@ -229,6 +231,7 @@ void Renderer::execute(Command& command) {
         resetStateCache();
         applyTarget(targetStack_.back());
         applyStencil(stencil_);
+        restoreScissor();
         break;
     case CommandType::Stencil:
         stencil_ = stencils_[command.index];
@@ -265,6 +268,17 @@ void Renderer::execute(Command& command) {
         projectionStack_.pop_back();
         applyTarget(targetStack_.back());
         matricesDirty_ = true;
+        break;
+    case CommandType::PushScissor: {
+        Rect pixels = scissorPixels(scissors_[command.index]);
+        if (!scissorStack_.empty()) pixels = intersection(scissorStack_.back(), pixels);
+        scissorStack_.push_back(pixels);
+        restoreScissor();
+        break;
+    }
+    case CommandType::PopScissor:
+        if (!scissorStack_.empty()) scissorStack_.pop_back();
+        restoreScissor();
         break;
     case CommandType::BeginClipping: ++clippingDepth_; break;
     case CommandType::EndClipping:

@@ -87,6 +87,21 @@ class PicturePage;
 // is the one drawing straight onto the screen would give. Render targets keep a stencil buffer of their own. The
 // stencil frame is let go of at the end of the first frame that queues no clipping scope (`holdsStencilFrame`).
 //
+// Pictures 1:1. A run whose quads all show their texture one texel to a surface pixel, axis-aligned with texel
+// edges on pixel edges, samples nearest: linear filtering samples each texel at its centre there and gives the same
+// pixels for more work (`FrameStats::nearestQuads`).
+//
+// Damage. The queue of the frame is kept (FrameDamage) and compared with the last drawn one's, element by element:
+// where they differ (the old and the new bounds of what moved, changed picture, colour or order, appeared or went)
+// is the damage, and the frame is drawn over the kept picture with the scissor on the damage (the whole queue runs:
+// what lies outside is cut). A frame whose queue is the same is not drawn at all, and the view does not present it
+// (`lastFrameDrawn`). Whatever the queue cannot see through draws the whole frame: custom commands, other targets
+// or matrices, the prelude, a changed clear, stencil, clip or scissor, a frame in parts, pictures packed anew,
+// anything flushed outside a frame, a capture, a changed screen, and `redrawWholeNextFrame` (the window lost its
+// picture). The view says what its buffer holds (`GLView::keptFrameAge`): the headless frame buffer keeps the last
+// frame, a window whose driver gives a buffer age gets the damage of the frames since that buffer was shown drawn
+// too, and any other view draws every changed frame whole. `setDamageTracking(false)` draws every frame whole.
+//
 // Costly content. Content that is costly to draw and changes now and then (the food with bites cut into it) is
 // drawn through a PictureCache (engine/scene/PictureCache.h): the owner's children are drawn once into a render
 // texture in the screen's own pixels, copied into a plain texture (llvmpipe pays on every draw from a texture that
@@ -193,6 +208,10 @@ public:
     // screen in one pass and lays the result over the screen, within the bounds of what they drew. Scopes nest.
     void beginClipping();
     void endClipping();
+    // Nothing is drawn outside `world` (in the units of what is queued now, mapped to whole pixels) until the pop;
+    // scissors nest, the inner one cut to the outer one. Pushes and pops pair up within a frame.
+    void pushScissor(const Rect& world);
+    void popScissor();
     void popProgramOverride();
 
     // A place in the queue, so that a node can take back commands that turned out to do nothing (a clipping node
@@ -256,7 +275,7 @@ private:
     bool init();
 
     enum class CommandType { ClearScreen, Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
-                             PushModelView, PopModelView, BeginClipping, EndClipping };
+                             PushModelView, PopModelView, BeginClipping, EndClipping, PushScissor, PopScissor };
     struct Command {
         explicit Command(CommandType t) : type(t) {}
         CommandType type;
@@ -313,6 +332,8 @@ private:
     bool recordQueue(FrameDamage::Frame& frame) const;
     Rect designToSurface(const Rect& design) const;
     void restoreScissor();
+    static Rect intersection(const Rect& a, const Rect& b);
+    Rect scissorPixels(const Rect& world) const;
     void dropQueue();
     bool landsOnePerPixel(const Quad& quad, const Texture2D& texture) const;
     // Statistics (RendererStats.cpp).
@@ -337,6 +358,7 @@ private:
     std::vector<RenderTarget> targets_;
     std::vector<Mat4> matrices_;
     std::vector<Override> overrides_;
+    std::vector<Rect> scissors_; // PushScissor, world units
     std::vector<CaptureCallback> captures_;
 
     // Execution state during a flush.
@@ -345,6 +367,7 @@ private:
     std::vector<Mat4> projectionStack_;
     std::vector<Mat4> modelViewStack_;
     StencilState stencil_;
+    std::vector<Rect> scissorStack_; // surface pixels, each cut to the one below
     // Vertex buffers taken in turn, one per flush, so a flush never writes into storage the one before may still
     // be drawing from; each grows when needed and is otherwise rewritten in place.
     static constexpr int kVertexBuffers = 3;
@@ -365,6 +388,7 @@ private:
     int preludeDepth_ = 0;
     std::size_t joinFloorBeforePrelude_ = 0;
     int queuedClipping_ = 0; // clipping scopes begun and not ended in the queue
+    int queuedScissors_ = 0; // scissors pushed and not popped in the queue
     bool cullingOn_ = false;
     Rect visibleArea_;
     Vec2 pixelScale_{1, 1}; // surface pixels per design unit on the screen

@@ -15,6 +15,16 @@ constexpr std::size_t kDamageHistory = 3;
 
 bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
+}  // namespace
+
+Rect Renderer::intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+    const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+namespace {
+
 bool sameTarget(const Renderer::RenderTarget& a, const Renderer::RenderTarget& b) {
     return a.framebuffer == b.framebuffer && a.viewport.origin.x == b.viewport.origin.x &&
            a.viewport.origin.y == b.viewport.origin.y && a.viewport.size == b.viewport.size;
@@ -60,6 +70,8 @@ bool Renderer::recordQueue(FrameDamage::Frame& frame) const {
         case CommandType::Stencil: frame.addStencil(stencils_[command.index]); break;
         case CommandType::BeginClipping: frame.addClipping(true); break;
         case CommandType::EndClipping: frame.addClipping(false); break;
+        case CommandType::PushScissor: frame.addScissor(scissors_[command.index]); break;
+        case CommandType::PopScissor: frame.addScissorPop(); break;
         case CommandType::Custom:
         case CommandType::PushProjection:
         case CommandType::PopProjection:
@@ -124,15 +136,17 @@ Rect Renderer::designToSurface(const Rect& design) const {
     return {left, bottom, right - left, top - bottom};
 }
 
-// A partial frame draws within its damage only; every other flush draws anywhere.
+// Drawing is kept within the innermost scissor and, in a partial frame, within the damage.
 void Renderer::restoreScissor() {
-    if (!partialFrame_) {
+    if (!partialFrame_ && scissorStack_.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
+    Rect r = partialFrame_ ? damagePixels_ : scissorStack_.back();
+    if (partialFrame_ && !scissorStack_.empty()) r = intersection(r, scissorStack_.back());
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(damagePixels_.origin.x), static_cast<GLint>(damagePixels_.origin.y),
-              static_cast<GLsizei>(damagePixels_.size.width), static_cast<GLsizei>(damagePixels_.size.height));
+    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
+              static_cast<GLsizei>(r.size.height));
 }
 
 void Renderer::dropQueue() {
@@ -141,6 +155,7 @@ void Renderer::dropQueue() {
     quads_.clear();
     customs_.clear();
     stencils_.clear();
+    scissors_.clear();
     clears_.clear();
     targets_.clear();
     matrices_.clear();

@@ -137,7 +137,7 @@ void Renderer::addQuads(const QuadState& state, const Quad* quads, std::size_t c
 // Only on the screen, outside every clip, target, matrix, override and prelude: there a part of the queue draws the
 // same as the whole (what a queue mark may take back lies inside a clip).
 bool Renderer::mayFlushPartOfFrame() const {
-    return queuedNesting_ == 1 && queuedClipping_ == 0 && preludeDepth_ == 0 && overrides_.empty() && !flushing_;
+    return queuedNesting_ == 1 && queuedClipping_ == 0 && queuedScissors_ == 0 && preludeDepth_ == 0 && overrides_.empty() && !flushing_;
 }
 
 void Renderer::flushPartOfFrame() {
@@ -288,6 +288,22 @@ void Renderer::endClipping() {
     pushCommand(Command{CommandType::EndClipping});
 }
 
+void Renderer::pushScissor(const Rect& world) {
+    if (!acceptCommand("scissor")) return;
+    ++queuedScissors_;
+    Command command{CommandType::PushScissor};
+    command.index = scissors_.size();
+    scissors_.push_back(world);
+    pushCommand(std::move(command));
+}
+
+void Renderer::popScissor() {
+    if (!acceptCommand("scissor")) return;
+    if (!ENGINE_EXPECTS(queuedScissors_ > 0)) return; // popped without a push
+    --queuedScissors_;
+    pushCommand(Command{CommandType::PopScissor});
+}
+
 void Renderer::dropQueuedSince(const QueueMark& mark) {
     if (flushing_ || mark.commands > commands_.size() || mark.quads > quads_.size()) return;
     while (commands_.size() > mark.commands) {
@@ -306,6 +322,8 @@ void Renderer::dropQueuedSince(const QueueMark& mark) {
         case CommandType::PopModelView: ++queuedNesting_; break;
         case CommandType::BeginClipping: --queuedClipping_; break;
         case CommandType::EndClipping: ++queuedClipping_; break;
+        case CommandType::PushScissor: scissors_.resize(command.index); --queuedScissors_; break;
+        case CommandType::PopScissor: ++queuedScissors_; break;
         }
         commands_.pop_back();
     }

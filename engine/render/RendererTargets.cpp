@@ -184,4 +184,19 @@ const Renderer::RenderTarget& Renderer::currentTarget() const {
     return targetStack_.empty() ? screen_ : targetStack_.back();
 }
 
+// A scissor's rectangle through the matrices and viewport in force, out to whole pixels.
+Rect Renderer::scissorPixels(const Rect& world) const {
+    const Mat4 mvp = currentProjection() * currentModelView();
+    const Rect& viewport = currentTarget().viewport;
+    auto pixel = [&](float x, float y) {
+        const Vec3 ndc = mvp.transformPoint({x, y, 0});
+        return Vec2{viewport.origin.x + (ndc.x * 0.5f + 0.5f) * viewport.size.width,
+                    viewport.origin.y + (ndc.y * 0.5f + 0.5f) * viewport.size.height};
+    };
+    const Vec2 a = pixel(world.getMinX(), world.getMinY()), b = pixel(world.getMaxX(), world.getMaxY());
+    const float x0 = std::floor(std::min(a.x, b.x)), y0 = std::floor(std::min(a.y, b.y));
+    const float x1 = std::ceil(std::max(a.x, b.x)), y1 = std::ceil(std::max(a.y, b.y));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace engine

@@ -53,6 +53,8 @@ TEST(FrameDamage, DamagesWhatDiffersAndNoMore) {
     otherPicture.quadLooks[1].textureSerial = 7;
     FrameDamage::Frame clipped = scene();
     clipped.addClipping(true);
+    FrameDamage::Frame scissored = scene();
+    scissored.addScissor({0, 0, 50, 50});
     const Case cases[] = {
         {"the same frame", scene(), false, false, {}},
         {"one square moved", scene([](auto& q) { q[1] = square(110, 5, 10); }), false, true, {100, 0, 20, 15}},
@@ -66,6 +68,7 @@ TEST(FrameDamage, DamagesWhatDiffersAndNoMore) {
         {"the clear colour", recoloured, true, false, {}},
         {"a stencil state more", stencilled, true, false, {}},
         {"a clipping scope more", clipped, true, false, {}},
+        {"a scissor more", scissored, true, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
