@@ -46,8 +46,8 @@ target_link_libraries(platform_gl_tests PRIVATE PkgConfig::X11)
 engine_test_binary(platform_sync_tests SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/platform/SyncBeforeRenameTest.cpp
   LINKS engine_platform engine_testing test_engine_support test_tools)
 engine_tests(render USES test_engine_support
-  SOURCES FontLayoutTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
-  GL_SOURCES BatchingTest.cpp RendererCommandsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
+  SOURCES FontLayoutTest.cpp FrameDamageTest.cpp ImageCodecTest.cpp PictureDecodingTest.cpp SkylinePackerTest.cpp SpriteFrameCacheTest.cpp
+  GL_SOURCES BatchingTest.cpp DamageRedrawTest.cpp RendererCommandsTest.cpp RendererContractsTest.cpp SpriteSheetTest.cpp TextureAtlasTest.cpp TextureCacheTest.cpp)
 engine_tests(audio SOURCES AudioEngineTest.cpp SoundReadingTest.cpp SdlMixerBackendTest.cpp)
 engine_tests(scene USES engine_testing
   SOURCES NodeTest.cpp ParticleEmitterTest.cpp ParticleSystemTest.cpp

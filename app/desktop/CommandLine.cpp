@@ -84,6 +84,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         if (arg == "--help" || arg == "-h") cl.help = true;
         else if (arg == "--headless") cl.forceHeadless = true;
         else if (arg == "--no-video") cl.video = false;
+        else if (arg == "--full-redraw") cl.fullRedraw = true;
+        else if (arg == "--frame-crcs") { if (!path(cl.frameCrcFile)) return std::nullopt; cl.forceHeadless = true; }
         else if (arg == "--frame") {
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, cl.frameSize, error)) return std::nullopt;
@@ -159,6 +161,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --soak S           headless: random taps, drags, back key, tilt and background for S seconds (up to 86400)\n"
            "  --soak-events N    headless: the soak until N input events (1 to 999999999), with --soak the first to come\n"
            "  --no-video         headless: do not write the video\n"
+           "  --full-redraw      draw every frame whole, changed or not (to compare or diagnose)\n"
+           "  --frame-crcs FILE  headless: write a CRC-32 of every frame's picture into FILE, one a line\n"
            "  --help             this text\n";
 }
 

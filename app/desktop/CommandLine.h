@@ -27,6 +27,8 @@ struct CommandLine {
     std::int64_t soakEvents = 0;  // random input until this many input events, headless
     double runSeconds = 0;        // headless: how long to play when no script is given (0 = the built-in tour)
     bool video = true;
+    bool fullRedraw = false;      // draw every frame whole (no damage tracking)
+    std::string frameCrcFile;     // headless: a CRC-32 of every frame's picture, one a line
     bool help = false;
 
     // Parses argv; on a bad argument returns nothing and sets `error`.

@@ -5,6 +5,9 @@
 #include "RunFigures.h"
 #include "Soak.h"
 #include "Tour.h"
+#include "DamageFigures.h"
+#include "FrameCrcs.h"
+#include "engine/render/Renderer.h"
 #include "VideoRecorder.h"
 #include "systemfunction/ProcessLauncher.h"
 
@@ -177,12 +180,22 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
         video = false;
     }
 
+    if (cl.fullRedraw && driver.director().getRenderer()) driver.director().getRenderer()->setDamageTracking(false);
+    FrameCrcs frameCrcs;
+    if (std::string problem; !cl.frameCrcFile.empty() && !frameCrcs.open(cl.frameCrcFile, problem)) {
+        std::fprintf(stderr, "--frame-crcs: %s\n", problem.c_str());
+        return 2;
+    }
+
     std::vector<ScreenVisit> visits;
     RunFigures figures(audio);
+    DamageFigures damage;
     driver.setFrameObserver([&] {
         std::string screen = driver.runningScreenName();
         if (!screen.empty() && (visits.empty() || visits.back().screen != screen)) visits.push_back({screen, driver.now()});
         figures.frameEnded(driver);
+        damage.frameEnded(driver);
+        frameCrcs.frameEnded(driver);
         if (video) recorder.frameEnded(driver);
     });
 
@@ -249,6 +262,10 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
     }
 
     driver.setFrameObserver(nullptr);
+    if (!frameCrcs.finish() && result.ok) {
+        result.ok = false;
+        result.message = "the frame CRCs could not all be read or written";
+    }
     bool videoWritten = false;
     if (video) {
         const std::string videoProblem = recorder.finish();
@@ -280,6 +297,7 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
     summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
     summary["errorLines"] = errorLines;
     figures.addTo(summary);
+    damage.addTo(summary);
     if (soakReport) summary["soak"] = soakFigures(*soakReport);
     // Script words are escaped already; anything else that is not UTF-8 is replaced rather than thrown over.
     const std::string summaryText = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

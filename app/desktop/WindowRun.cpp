@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/SdlView.h"
@@ -39,6 +40,7 @@ int runWindow(const CommandLine& cl, GLView* view, RaiseListener* raiseRequests,
     AudioEngine::getInstance().useDefaultBackend();
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
+    if (cl.fullRedraw && director->getRenderer()) director->getRenderer()->setDamageTracking(false);
     giveWindowTheGameIcon(*view, FileUtils::getInstance().getResourceRoot());
     // A recorded session runs on simulated time, one fixed step a frame as the headless driver runs it, so that its
     // replay is the same frame for frame (a slow machine plays it slower, never differently).

@@ -217,7 +217,7 @@ void Director::drawRunningScene() {
     if (draw) {
         renderer_->endFrame();
         const std::int64_t swapStart = threadCpuNanoseconds();
-        view_->swapBuffers();
+        if (renderer_->lastFrameDrawn()) view_->swapBuffers(); // an unchanged frame leaves the shown picture
         swapNanoseconds_ = threadCpuNanoseconds() - swapStart;
     }
 }
@@ -321,7 +321,9 @@ void Director::handleViewInput(const ViewInput& input) {
         else startAnimation();
         break;
     case Kind::Redraw:
-        // A running loop draws this frame anyway; a paused one shows the picture it stopped at, drawn again.
+        // The window lost its picture: the next frame is drawn whole and presented even when nothing changed. A
+        // running loop draws that frame anyway; a paused one shows the picture it stopped at, drawn again.
+        if (renderer_) renderer_->redrawWholeNextFrame();
         if (!animating_ && view_ && view_->canDraw()) drawRunningScene();
         break;
     case Kind::Quit: end(); break;

@@ -64,6 +64,10 @@ public:
     const std::string& drawingFailure() const { return drawingFailure_; }
     virtual void makeCurrent() {}
     virtual void swapBuffers() {}
+    // How many frames ago the picture now in the buffer being drawn was presented: 1 when it holds the last frame
+    // (a frame buffer of its own), 2 for the one before (double buffering), 0 when its content is undefined (then
+    // every frame is drawn whole).
+    virtual int keptFrameAge() { return 0; }
     // Input since the last call: what was queued (simulated input) followed by what the platform reported.
     std::vector<ViewInput> pollInput();
     void queueInput(const ViewInput& input) { queued_.push_back(input); }

@@ -23,6 +23,8 @@ public:
     bool hasGLContext() const override { return true; }
     void makeCurrent() override;
     void swapBuffers() override;
+    // Its frame buffer is its own: what the last frame drew stays.
+    int keptFrameAge() override { return 1; }
     void setFrameSize(Size size) override;
     std::string describe() const override;
 

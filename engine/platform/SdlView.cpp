@@ -1,4 +1,5 @@
 #include "engine/platform/SdlView.h"
+#include "engine/platform/BufferAge.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/ArrowKeyTilt.h"
@@ -195,6 +196,16 @@ void SdlView::makeCurrent() {
 }
 
 void SdlView::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+int SdlView::keptFrameAge() {
+    const BufferAge age = currentBufferAge();
+    if (!age.known && !saidNoBufferAge_) {
+        saidNoBufferAge_ = true;
+        log::info(kTag, "the driver does not tell what the window's buffers hold (no buffer age): every frame that "
+                        "changes is drawn whole");
+    }
+    return age.known ? age.age : 0;
+}
 
 bool SdlView::setVsync(bool on) {
     makeCurrent();

@@ -31,6 +31,8 @@ public:
     bool hasGLContext() const override { return true; }
     void makeCurrent() override;
     void swapBuffers() override;
+    // From the driver's buffer age; 0 (every frame drawn whole, said once in the log) where it tells none.
+    int keptFrameAge() override;
     bool windowShouldClose() const override { return closeRequested_; }
     void end() override;
     std::string describe() const override;
@@ -58,6 +60,7 @@ private:
     bool reopenOverEgl();
     void handle(const SDL_Event& event, std::vector<ViewInput>& input);
     void onWindowResized();
+    bool saidNoBufferAge_ = false;
     // The largest window of its aspect in the usable area of its display, borders and title bar included.
     void fitToDisplay(const WindowBorders& borders);
     // Fitted again, once, when the window manager has said how large its borders are.

@@ -22,6 +22,9 @@ public:
 
     bool hasGLContext() const override { return context_ != 0; }
     void makeCurrent() override;
+    // The page's canvas lets the browser clear what it showed (faster to show): a frame that changed is drawn whole
+    // there. The fixed view keeps its drawing buffer, and with it the last frame.
+    int keptFrameAge() override { return followPage_ ? 0 : 1; }
     std::string describe() const override;
     float getDensity() const override;
     // From the first reading with values on: a phone's or a tablet's browser, once it lets the page have them.

@@ -2,6 +2,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Program.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
@@ -22,10 +23,16 @@ class StencilFrame;
 class TextureAtlas;
 class PicturePage;
 
-// Collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
+// The renderer: collects draw commands during the scene walk and submits them to OpenGL ES 2.0 in order.
 //
-// How a node draws: in `draw(renderer, transform, flags)` it returns at once when `renderer` is null (logic-only
-// runs), otherwise it adds commands:
+// The source is in five parts: Renderer.cpp (creation, the frame, the flush), RendererQueue.cpp (queueing and
+// batching), RendererGLState.cpp (programs, blending, buffers, the draw calls), RendererTargets.cpp (render targets
+// and clipping scopes) and RendererStats.cpp (the frame's figures).
+//
+// ## How a node draws
+//
+// In `draw(renderer, transform, flags)` it returns at once when `renderer` is null (logic-only runs), otherwise it
+// adds commands:
 //   - quads: `addQuads(state, quads, n)` with vertices already in world space (apply `transform` on the CPU).
 //     Consecutive quads with the same QuadState (texture, program, blend, alpha threshold) merge into one draw call.
 //   - custom: `addCustomCommand(fn)`; `fn(renderer)` runs during the flush, in order, after the quads before it are
@@ -49,6 +56,62 @@ class PicturePage;
 //
 // Commands queued outside beginFrame/endFrame (a render texture drawn from game logic) run at the next flush:
 // `flush()` runs them at once, otherwise they run at the start of the next frame's flush.
+//
+// ## What happens to the commands
+//
+// Pictures in pages. When the texture cache changed, `beginFrame` packs the cache's small pictures (at most 1024
+// pixels a side and 512 x 512 in area, linear filtering) into shared pages 2048 pixels wide (TextureAtlas, placed by
+// SkylinePacker, each picture's edge repeated two pixels out), so a screen's pictures batch although the game asks
+// for each by its own name. A page is made once, as tall as the pictures waiting for it reach; pictures that come
+// later take the room left or a page of their own (a page is never grown: copying it held it twice), and a page goes
+// when no cached picture is on it. A picture file is decoded and premultiplied on background threads from the moment
+// its texture is made (BackgroundDecoding.h), so a screen's first frame mostly only uploads; one no thread has reached
+// yet is decoded there, a few at a time on several threads (PictureDecoding.h). A quad whose texture coordinates leave its picture draws from the picture's
+// own texture instead (in the page it would reach its neighbours).
+//
+// Into the batch. Quads wholly outside the screen are left out; runs of opaque pictures at full opacity draw with
+// blending off; runs whose colours are all white draw with the program that samples the texture alone. A run that
+// cannot join the last one may join an earlier run of its state when it overlaps nothing queued after that run
+// (tested quad by quad, eight runs back at most, never past a state change, a clip, a target or a queue mark):
+// pictures of one page lying between pictures of their own then share a draw call. `FrameStats` counts draw calls,
+// quads, culled and unblended quads.
+//
+// For the software rasteriser. The screen's frame buffer has colour only (no depth or stencil buffer) and a draw
+// call takes at most 170 quads: Mesa's software rasteriser then draws each screen-aligned quad as one rectangle,
+// nearly twice as fast, and it only does so without a depth or stencil buffer and when a draw call's indices reach
+// it in one piece. A frame of more than 4,080 quads goes to GL in parts while the scene is walked (never from inside
+// a clip, a target or the prelude), so the rasteriser's threads draw one part while the next is queued
+// (`FrameStats::parts`).
+//
+// Clipping. A clipping node's commands form a clipping scope (`beginClipping`/`endClipping`): the renderer draws the
+// scopes of a flush into an off-screen frame with a stencil buffer (StencilFrame), cleared to transparent, and lays
+// it over the screen within the bounds of what the scopes drew; premultiplied "over" is associative, so the picture
+// is the one drawing straight onto the screen would give. Render targets keep a stencil buffer of their own. The
+// stencil frame is let go of at the end of the first frame that queues no clipping scope (`holdsStencilFrame`).
+//
+// Pictures 1:1. A run whose quads all show their texture one texel to a surface pixel, axis-aligned with texel
+// edges on pixel edges, samples nearest: linear filtering samples each texel at its centre there and gives the same
+// pixels for more work (`FrameStats::nearestQuads`).
+//
+// Damage. The queue of the frame is kept (FrameDamage) and compared with the last drawn one's, element by element:
+// where they differ (the old and the new bounds of what moved, changed picture, colour or order, appeared or went)
+// is the damage, and the frame is drawn over the kept picture with the scissor on the damage (the whole queue runs:
+// what lies outside is cut). A frame whose queue is the same is not drawn at all, and the view does not present it
+// (`lastFrameDrawn`). Whatever the queue cannot see through draws the whole frame: custom commands, other targets
+// or matrices, the prelude, a changed clear, stencil, clip or scissor, a frame in parts, pictures packed anew,
+// anything flushed outside a frame, a capture, a changed screen, and `redrawWholeNextFrame` (the window lost its
+// picture). The view says what its buffer holds (`GLView::keptFrameAge`): the headless frame buffer keeps the last
+// frame, a window whose driver gives a buffer age gets the damage of the frames since that buffer was shown drawn
+// too, and any other view draws every changed frame whole. `setDamageTracking(false)` draws every frame whole.
+//
+// Costly content. Content that is costly to draw and changes now and then (the food with bites cut into it) is
+// drawn through a PictureCache (engine/scene/PictureCache.h): the owner's children are drawn once into a render
+// texture in the screen's own pixels, copied into a plain texture (llvmpipe pays on every draw from a texture that
+// is also a frame buffer's) and shown as one quad until a hash of what they draw changes. The copies share one
+// texture (PicturePage), so the pictures of a screen share draw calls, and the drawing is queued in the renderer's
+// prelude (`beginPrelude`): it runs before the screen's commands, whose runs then stay whole. A picture of the scene
+// at the screen's scale (the measurement of the food left, the keepsake photo) shows the same pictures while they
+// are up to date.
 class Renderer {
 public:
     struct FrameStats {
@@ -58,6 +121,10 @@ public:
         std::uint32_t culledQuads = 0;    // wholly outside the screen, dropped before the batch
         std::uint32_t unblendedQuads = 0; // opaque pictures at full opacity, drawn with blending off
         std::uint32_t parts = 0;          // flushes the frame went to GL in (a long frame goes in several)
+        std::uint32_t nearestQuads = 0;   // drawn one texel to a pixel, sampled nearest
+        bool skipped = false;             // the same as the frame before: not drawn, not presented
+        bool whole = false;               // drawn over the whole surface
+        std::uint64_t redrawnPixels = 0;  // surface pixels drawn over (the damage, or the whole surface)
     };
 
     // What a run of quads is drawn with. A null program picks TextureColor with a texture and Color without.
@@ -92,6 +159,15 @@ public:
     // Runs what is queued now.
     void flush();
     const FrameStats& getLastFrameStats() const { return lastStats_; }
+    // Whether the last endFrame drew anything; when not, the view keeps its picture and is not presented.
+    bool lastFrameDrawn() const { return !lastStats_.skipped; }
+
+    // Damage tracking (on by default): a frame is drawn only where it differs from the last one the view holds, and
+    // not at all when it differs nowhere. Off, every frame is drawn whole (to compare, or to diagnose).
+    void setDamageTracking(bool on) { damageTracking_ = on; }
+    bool isDamageTracking() const { return damageTracking_; }
+    // The next frame is drawn whole and presented, changed or not (the window system lost the picture).
+    void redrawWholeNextFrame() { wholeNextFrame_ = true; }
     // Figures of the flushes since the last endFrame.
     const FrameStats& getCurrentStats() const { return stats_; }
     // Main-thread CPU time spent in every flush so far (the GL calls), in nanoseconds; the frame loop's timing reads it.
@@ -102,6 +178,8 @@ public:
     void setPackingPictures(bool packing);
     bool isPackingPictures() const { return packing_; }
     const TextureAtlas* getAtlas() const { return atlas_.get(); }
+    // Whether the off-screen frame that clipping scopes are drawn in is held now (see Clipping in the manual).
+    bool holdsStencilFrame() const { return stencilFrame_ != nullptr; }
     // The page that pictures made at run time share (PicturePage), for frame buffers of `colorFormat`: made on first
     // use, made anew for another format. Null without GL.
     PicturePage* getPicturePage(GLenum colorFormat);
@@ -132,6 +210,10 @@ public:
     // screen in one pass and lays the result over the screen, within the bounds of what they drew. Scopes nest.
     void beginClipping();
     void endClipping();
+    // Nothing is drawn outside `world` (in the units of what is queued now, mapped to whole pixels) until the pop;
+    // scissors nest, the inner one cut to the outer one. Pushes and pops pair up within a frame.
+    void pushScissor(const Rect& world);
+    void popScissor();
     void popProgramOverride();
 
     // A place in the queue, so that a node can take back commands that turned out to do nothing (a clipping node
@@ -194,8 +276,8 @@ private:
     explicit Renderer(GLView& view);
     bool init();
 
-    enum class CommandType { Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
-                             PushModelView, PopModelView, BeginClipping, EndClipping };
+    enum class CommandType { ClearScreen, Quads, Custom, Stencil, Clear, PushTarget, PopTarget, PushProjection, PopProjection,
+                             PushModelView, PopModelView, BeginClipping, EndClipping, PushScissor, PopScissor };
     struct Command {
         explicit Command(CommandType t) : type(t) {}
         CommandType type;
@@ -207,8 +289,10 @@ private:
         float alphaThreshold = 0;
         bool opaque = false; // every quad covers what is below: drawn with blending off
         bool white = false;  // every vertex colour is opaque white: the texture alone is drawn
+        bool nearest = false; // every quad lands one texel to a pixel: sampled nearest
         Rect bounds;         // of its quads, design units
         bool prelude = false; // runs before everything else in the flush (beginPrelude)
+        Color4F clearColor;   // ClearScreen
     };
     struct ClearPayload {
         std::uint32_t mask;
@@ -244,6 +328,19 @@ private:
     void ensureIndexBuffer(std::size_t quads);
     void uploadQuads();
     void packPictures();
+    // Damage (RendererDamage.cpp).
+    enum class FrameDrawing { Whole, Partial, Skip };
+    FrameDrawing judgeFrame();
+    bool recordQueue(FrameDamage::Frame& frame) const;
+    Rect designToSurface(const Rect& design) const;
+    void restoreScissor();
+    static Rect intersection(const Rect& a, const Rect& b);
+    Rect scissorPixels(const Rect& world) const;
+    void dropQueue();
+    bool landsOnePerPixel(const Quad& quad, const Texture2D& texture) const;
+    // Statistics (RendererStats.cpp).
+    void countDraw(std::size_t quads, std::size_t vertices, bool unblended);
+    void closeFrameStats();
     bool mayFlushPartOfFrame() const;
     void flushPartOfFrame();
 
@@ -263,6 +360,7 @@ private:
     std::vector<RenderTarget> targets_;
     std::vector<Mat4> matrices_;
     std::vector<Override> overrides_;
+    std::vector<Rect> scissors_; // PushScissor, world units
     std::vector<CaptureCallback> captures_;
 
     // Execution state during a flush.
@@ -271,6 +369,7 @@ private:
     std::vector<Mat4> projectionStack_;
     std::vector<Mat4> modelViewStack_;
     StencilState stencil_;
+    std::vector<Rect> scissorStack_; // surface pixels, each cut to the one below
     // Vertex buffers taken in turn, one per flush, so a flush never writes into storage the one before may still
     // be drawing from; each grows when needed and is otherwise rewritten in place.
     static constexpr int kVertexBuffers = 3;
@@ -291,8 +390,10 @@ private:
     int preludeDepth_ = 0;
     std::size_t joinFloorBeforePrelude_ = 0;
     int queuedClipping_ = 0; // clipping scopes begun and not ended in the queue
+    int queuedScissors_ = 0; // scissors pushed and not popped in the queue
     bool cullingOn_ = false;
     Rect visibleArea_;
+    Vec2 pixelScale_{1, 1}; // surface pixels per design unit on the screen
 
     // The screen has no stencil buffer (see StencilFrame): clipping scopes on it are drawn into stencilFrame_.
     bool screenHasStencil_ = false;
@@ -301,8 +402,21 @@ private:
     bool drawingIntoStencilFrame_ = false;
     int clippingDepth_ = 0; // open clipping scopes, kept from one flush to the next
     Rect offscreenBounds_;  // of the span drawn into the stencil frame now
-    int framesWithoutClipping_ = 0;
+    bool frameClipped_ = false; // the frame queued now has a clipping scope
     std::size_t quadsSinceGLFlush_ = 0;
+
+    // Damage: what the last drawn frame queued, the damage of the frames presented before it (surface pixels, the
+    // latest last) for views that keep older buffers, and the scissor of a partial frame.
+    bool damageTracking_ = true;
+    bool wholeNextFrame_ = true;
+    bool inFrame_ = false;
+    bool haveDrawnFrame_ = false;
+    FrameDamage::Frame drawnFrame_, queuedFrame_;
+    std::vector<Rect> damageHistory_;
+    RenderTarget drawnScreen_;
+    Size drawnSurface_;
+    bool partialFrame_ = false;
+    Rect damagePixels_;
 
     std::unique_ptr<TextureAtlas> atlas_;
     std::unique_ptr<PicturePage> picturePage_;

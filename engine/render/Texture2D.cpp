@@ -95,6 +95,10 @@ bool Texture2D::isUploaded() const {
     return name_ != 0 && glcontext::isCurrent(context_);
 }
 
+bool Texture2D::outlivedItsContext() const {
+    return wrapsGLName_ && context_ != 0 && (failed_ || !glcontext::isCurrent(context_));
+}
+
 GLuint Texture2D::getName() {
     if (name_ && !glcontext::isCurrent(context_)) {
         // Made in a context that is gone: the name means nothing now.

@@ -42,6 +42,8 @@ public:
     // Whether it wraps a GL texture made elsewhere, whose pixels may change as it is drawn into (render targets).
     // Every other texture keeps the picture it was made with.
     bool isDrawnInto() const { return wrapsGLName_; }
+    // Whether it wraps a GL texture of a context that is gone: its name means nothing now, nor ever again.
+    bool outlivedItsContext() const;
     // Different for every texture the process makes, even one made where a freed one lay.
     std::uint64_t getSerial() const { return serial_; }
 

@@ -3,6 +3,7 @@
 #include "Golden.h"
 #include "RenderTestSupport.h"
 
+#include "engine/base/Precondition.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 
@@ -227,7 +228,14 @@ TEST_F(RendererCommands, MisuseIsLoggedAndHarmless) {
     EXPECT_TRUE(nearColor(at(drawFrame(), 64, 64), kGreen));
 }
 
+// A caller's mistake (RendererContractsTest stops a test build there); a release build says so and recovers.
 TEST_F(RendererCommands, AClippingScopeNeverEndedIsSaidAndTheNextFrameDrawsUnclipped) {
+    const precondition::Mode checked = precondition::mode();
+    precondition::setMode(precondition::Mode::Warn);
+    struct Restore {
+        precondition::Mode mode;
+        ~Restore() { precondition::setMode(mode); }
+    } restore{checked};
     LogCapture log;
     scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
         r.beginClipping(); // never ended
@@ -248,6 +256,29 @@ TEST_F(RendererCommands, AClippingScopeNeverEndedIsSaidAndTheNextFrameDrawsUncli
     EXPECT_TRUE(nearColor(at(next, 64, 64), kGreen));
     EXPECT_EQ(log.count(LogLevel::Warning, "renderer"), 1u) << log.text();
     EXPECT_NE(log.text().find("a clipping scope of the last frame was not ended"), std::string::npos) << log.text();
+    EXPECT_EQ(log.count(LogLevel::Warning, "precondition"), 1u) << log.text();
+}
+
+// The stencil frame is held while a clip needs it, frames not drawn included, and goes with the last clip.
+TEST_F(RendererCommands, TheStencilFrameIsHeldWhileAClipNeedsItOnly) {
+    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
+        r.addClear(kClearStencil);
+        r.addStencilState(writeStencil());
+        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
+        r.addStencilState(testStencil());
+        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
+        r.addStencilState({});
+        r.endClipping();
+    }));
+    drawFrame();
+    EXPECT_TRUE(renderer()->holdsStencilFrame());
+    drawFrame(); // the same: not drawn, and the clip still there
+    EXPECT_TRUE(renderer()->getLastFrameStats().skipped);
+    EXPECT_TRUE(renderer()->holdsStencilFrame());
+    scene()->removeAllChildren();
+    drawFrame();
+    EXPECT_FALSE(renderer()->holdsStencilFrame());
 }
 
 TEST_F(RendererCommands, FrameCaptureRequestSeesTheFinishedFrame) {

@@ -131,6 +131,7 @@ TEST_F(PictureCacheTest, ShowsWhatDrawingTheChildrenShowsInOneQuad) {
 
     EXPECT_LE(differenceFromLive(), 1);
     EXPECT_EQ(owner->cache.getRedrawCount(), 1u);
+    renderer().setDamageTracking(false); // unchanged frames are drawn, to count what one draws
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(owner->cache.getRedrawCount(), 1u) << "nothing changed: the picture is shown as it is";
     EXPECT_EQ(renderer().getLastFrameStats().drawCalls, 2u) << "the backdrop and the picture";
@@ -373,6 +374,7 @@ TEST_F(PictureCacheTest, APictureOfTheSceneAtTheScreensScaleShowsTheUpToDatePict
 }
 
 TEST_F(PictureCacheTest, OffTheScreenItDrawsNothing) {
+    renderer().setDamageTracking(false); // the frame is drawn although the screen shows what it showed
     owner->setPosition(2000, 2000);
     frame();
     EXPECT_EQ(owner->cache.getRedrawCount(), 0u);
