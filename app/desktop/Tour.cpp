@@ -51,26 +51,33 @@ expect exists basket_strawberry
 screenshot 12-basket-strip
 )";
 
-// The blender's strokes between the screen's corners, `count` of them, brisk but never too fast.
-std::string tourStirs(int count) {
-    static const char* const corners[] = {"620 40", "620 1100", "20 40", "20 1100"};
-    std::string strokes;
-    for (int i = 0; i < count; ++i) strokes += std::string("drag blender ") + corners[i % 4] + " 0.4\n";
-    return strokes;
-}
+// The blender's strokes between the corners of the screen's scene (its "content", 640 x 960 at every frame size),
+// brisk but never too fast, again and again until the mixture is done: its drops ("mixPointName", made by the
+// first stroke) go at once then. How many strokes that takes depends on the screen (a larger screen stirs faster).
+const char* const kTourStirs = R"(expect exists mixPointName
+repeat until gone mixPointName within 120
+drag blender content@620,20 0.4
+drag blender content@620,940 0.4
+drag blender content@20,20 0.4
+drag blender content@20,940 0.4
+end
+)";
 
-// Bites all over the eating screen's box at 640 x 1136 (the scene's points 88 units up): each lollipop place,
-// one drag that begins low on a head and bites where the finger lifts, then both compartments' candies.
+// Bites all over the eating screen's box, aimed at its nodes: on each lollipop's head (at 69, 222 of its place, a
+// 138 x 296 box), one drag that begins low on the head and bites where the finger lifts, then across both
+// compartments' candies (points of the box, "cotainer", whose 640 x 960 is the scene's).
 std::string tourBites() {
+    auto at = [](const std::string& node, int x, int y) {
+        return node + "@" + std::to_string(x) + "," + std::to_string(y);
+    };
     std::string bites;
-    for (int x : {136, 290, 444})
-        bites += "tap " + std::to_string(x) + " 752\ntap " + std::to_string(x + 60) + " 752\ntap " + std::to_string(x) +
-                 " 692\ndrag " + std::to_string(x + 60) + " 648 " + std::to_string(x + 30) + " 722 0.3\ntap " +
-                 std::to_string(x + 60) + " 692\n";
-    for (int y : {565, 605, 640})
-        for (int x = 100; x <= 540; x += 55) bites += "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    for (int y : {775, 805})
-        for (int x = 100; x <= 540; x += 55) bites += "tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    for (const char* place : {"candy1", "candy0", "candy2"})
+        bites += "tap " + at(place, 39, 252) + "\ntap " + at(place, 99, 252) + "\ntap " + at(place, 39, 192) +
+                 "\ndrag " + at(place, 99, 148) + " " + at(place, 69, 222) + " 0.3\ntap " + at(place, 99, 192) + "\n";
+    for (int y : {477, 517, 552})
+        for (int x = 100; x <= 540; x += 55) bites += "tap " + at("cotainer", x, y) + "\n";
+    for (int y : {687, 717})
+        for (int x = 100; x <= 540; x += 55) bites += "tap " + at("cotainer", x, y) + "\n";
     return bites;
 }
 
@@ -122,7 +129,8 @@ screenshot 40-next-lollipop
 )";
 }
 
-// The decoration screens at 640 x 1136: the scene's 640 x 960 sits in the middle, 88 units up. The seed picks one
+// The decoration screens. Candies and sprinkles are stamped at points of the lollipop's head ("eatContainerCandy", a
+// 260 x 260 box), the candy box's back compartment is tapped at a point of the box ("cotainer"). The seed picks one
 // of the items a strip shows without scrolling for each category (item0 of a lollipop strip is "none"), then the
 // box's kind of candy; a second lollipop is decorated from the box's left place and flies into it.
 std::string tourDecorating(std::uint64_t seed) {
@@ -148,17 +156,17 @@ tap candy
 wait 1.2
 tap )" + item(2) + R"(
 wait 0.3
-tap 340 640
-tap 470 620
-tap 405 770
+tap eatContainerCandy@65,102
+tap eatContainerCandy@195,82
+tap eatContainerCandy@130,232
 expect sound sound/general/decoration_tap.mp3
 tap sprinkle
 wait 1.2
 tap )" + item(3) + R"(
 wait 0.3
-tap 320 700
-tap 490 700
-tap 400 590
+tap eatContainerCandy@45,162
+tap eatContainerCandy@215,162
+tap eatContainerCandy@125,52
 wait 0.5
 screenshot 28-decorated
 tap btn_next
@@ -176,9 +184,9 @@ expect visible down
 tap down
 expect sound sound/general/decoration_sprinkle.mp3
 tap down
-tap 320 848
+tap cotainer@320,760
 tap down
-tap 320 848
+tap cotainer@320,760
 wait 1.0
 screenshot 30-candy-piles
 tap candy1
@@ -189,8 +197,8 @@ tap candy
 wait 1.2
 tap )" + item(4) + R"(
 wait 0.3
-tap 350 630
-tap 460 760
+tap eatContainerCandy@75,92
+tap eatContainerCandy@185,222
 wait 0.5
 screenshot 31-second-lollipop
 tap btn_next
@@ -237,32 +245,33 @@ wait 3.4
 expect sound sound/general/ingredients_fly_in.mp3
 expect visible mixPrompt
 screenshot 17-mix-tools
-# the blender is chosen and stirs, brisk but never too fast
-drag blender 416 668 0.6
+# the blender is chosen (dragged over the bowl) and stirs
+drag blender bowl@296,350 0.6
 wait 1.0
 expect hidden mixPrompt
-drag blender 20 1100 0.4
+drag blender content@20,940 0.4
 expect sound sound/general/blender.mp3
-)" + tourStirs(53) + R"(
-screenshot 18-mix-stirred
-wait 0.4
+)" + kTourStirs + R"(screenshot 18-mix-stirred
+wait until sound sound/general/celebrate.mp3 within 3
 expect sound sound/general/celebrate.mp3
 screenshot 19-mix-done
-wait 1.6
+wait until screen SpoonedLayer within 5
+wait 0.78
 expect screen SpoonedLayer
 wait 1.8
 expect sound "sound/general/award stick_in.mp3"
 wait 2.4
 expect visible spoon
 screenshot 20-spoon-ready
-drag spoon 248 688 0.6
+# the spoon's middle right of each mould and low on it, so its tip is over the mould
+drag spoon mould0@153,15 0.6
 expect sound "sound/general/scoop batter.mp3"
 wait 1.4
 expect sound "sound/general/add batter.mp3"
 screenshot 21-spoon-one-mould
-drag spoon 548 688 0.6
+drag spoon mould2@153,15 0.6
 wait 1.4
-drag spoon 398 688 0.6
+drag spoon mould1@153,15 0.6
 wait 1.2
 expect sound "sound/general/celebrate.mp3"
 screenshot 22-spoon-done
@@ -281,7 +290,8 @@ wait 3.0
 screenshot 24-freezing
 wait 3.55
 expect sound "sound/Voice Over/well done.mp3"
-drag 460 420 300 420 0.3
+# a long swipe across the door, to the left
+drag openNode@360,272 openNode@200,272 0.3
 expect sound "sound/general/fridge on.mp3"
 wait 0.5
 expect sound sound/general/celebrate.mp3
