@@ -25,8 +25,9 @@ public:
     // The moves of `screen`'s next part (the first again after the last); nothing when the tour never shows it.
     const std::vector<engine::InputScript::Command>* nextPart(const std::string& screen);
 
-    // The input a tour line plays now on the running screen: its nodes' places looked up, its points (written for
-    // the tour's 640 x 1136) moved to this frame's visible area. Nothing for checks, pictures and missing nodes.
+    // The input a tour line plays now on the running screen: its nodes' places and points (NODE@X,Y) looked up, its
+    // plain points (written for a 640 x 1136 visible area) moved to this frame's. Nothing for checks, pictures,
+    // waits until something comes (waitFor) and missing nodes.
     static std::optional<SoakInput> inputFor(const engine::InputScript::Command& command,
                                              const engine::HeadlessDriver& driver);
 
