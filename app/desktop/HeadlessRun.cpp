@@ -2,12 +2,11 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DamageFigures.h"
+#include "FrameCrcs.h"
 #include "RunFigures.h"
 #include "Soak.h"
 #include "Tour.h"
-#include "DamageFigures.h"
-#include "FrameCrcs.h"
-#include "engine/render/Renderer.h"
 #include "VideoRecorder.h"
 #include "systemfunction/ProcessLauncher.h"
 
@@ -18,6 +17,7 @@
 #include "engine/base/Printable.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/studio/SceneBinary.h"
 #include "engine/testing/HeadlessDriver.h"
 #include "engine/testing/InputScript.h"
@@ -119,43 +119,43 @@ nlohmann::json soakFigures(const SoakReport& report) {
             {"replay", report.replayWritten}};
 }
 
-} // namespace
-
-int runHeadless(const CommandLine& cl, int setUpErrors) {
-    HeadlessLauncher launcher(ProcessLauncher::current());
-    ProcessLauncher::use(&launcher);
-    struct RestoreLauncher {
-        ~RestoreLauncher() { ProcessLauncher::use(nullptr); }
-    } restore;
-
+// How the run is to go, read before anything starts: the driver's options and what it plays.
+struct Plan {
     HeadlessDriver::Options options;
+    bool soak = false;
+    std::optional<InputScript> script; // the tour or the script file; nothing for the soak and a stretch of play
+    std::string scriptName = "tour";
+};
+
+// Stage 1: the plan. The script is read before anything starts: a bad one is a bad command line, said at once
+// (exit status 2; 0 when the plan stands).
+int readPlan(const CommandLine& cl, Plan& plan) {
+    HeadlessDriver::Options& options = plan.options;
     options.frameSize = cl.frameSize;
     options.rendering = true;
     options.portraitFrame = true; // a landscape --frame shows the game's portrait frame between bars, as a window does
     options.seed = cl.seedGiven ? cl.seed : static_cast<std::uint64_t>(std::time(nullptr));
-
-    // The script is read before anything starts: a bad one is a bad command line, said at once.
-    std::optional<InputScript> script;
-    std::string scriptName = "tour";
-    const bool soak = cl.soakSeconds > 0 || cl.soakEvents > 0;
-    if (!soak && cl.runSeconds == 0) {
-        std::string error;
-        if (!cl.scriptFile.empty()) {
-            scriptName = "script " + cl.scriptFile;
-            script = InputScript::load(cl.scriptFile, error);
-        } else {
-            script = InputScript::parse(tourScript(options.seed), error);
-        }
-        if (!script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+    plan.soak = cl.soakSeconds > 0 || cl.soakEvents > 0;
+    if (plan.soak || cl.runSeconds > 0) return 0;
+    std::string error;
+    if (!cl.scriptFile.empty()) {
+        plan.scriptName = "script " + cl.scriptFile;
+        plan.script = InputScript::load(cl.scriptFile, error);
+    } else {
+        plan.script = InputScript::parse(tourScript(options.seed), error);
     }
+    if (!plan.script) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
 
-    const int errorsBefore = log::count(LogLevel::Error) - setUpErrors;
+// Stage 1 too: the output folder, made and known to take files (exit status 2 when not; 0 when it does).
+int prepareOutputFolder(const std::string& folder, std::filesystem::path& out) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path out = fs::absolute(cl.outputFolder, ec).lexically_normal();
+    out = fs::absolute(folder, ec).lexically_normal();
     if (!out.has_filename() && out.has_relative_path()) out = out.parent_path(); // "dir/" is "dir"
     fs::create_directories(out, ec);
     if (!fs::is_directory(out, ec)) {
@@ -167,48 +167,27 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
                      problem.c_str());
         return 2;
     }
+    return 0;
+}
 
-    // The encoder starts first: its own start-up (about 0.1 s) goes on while the driver sets up GL, and the first
-    // frame does not wait for it. A machine without ffmpeg gets no video and no failure.
-    VideoRecorder recorder;
-    bool video = cl.video && recorder.start((out / "run.mp4").string(), options.frameSize);
-    HeadlessDriver driver(options);
-    RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
-    // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
-    if (video && !driver.canDraw()) {
-        recorder.abandon();
-        video = false;
-    }
+// What the run keeps of what it sees, frame by frame and picture by picture, for its summary.
+struct RunRecord {
+    RunRecord(HeadlessDriver& d, RecordingBackend& a, std::filesystem::path folder)
+        : driver(d), audio(a), figures(a), out(std::move(folder)) {}
 
-    if (cl.fullRedraw && driver.director().getRenderer()) driver.director().getRenderer()->setDamageTracking(false);
-    FrameCrcs frameCrcs;
-    if (std::string problem; !cl.frameCrcFile.empty() && !frameCrcs.open(cl.frameCrcFile, problem)) {
-        std::fprintf(stderr, "--frame-crcs: %s\n", problem.c_str());
-        return 2;
-    }
-
-    std::vector<ScreenVisit> visits;
-    RunFigures figures(audio);
-    DamageFigures damage;
-    driver.setFrameObserver([&] {
+    void frameEnded() {
         std::string screen = driver.runningScreenName();
-        if (!screen.empty() && (visits.empty() || visits.back().screen != screen)) visits.push_back({screen, driver.now()});
+        if (!screen.empty() && (visits.empty() || visits.back().screen != screen))
+            visits.push_back({screen, driver.now()});
         figures.frameEnded(driver);
         damage.frameEnded(driver);
         frameCrcs.frameEnded(driver);
-        if (video) recorder.frameEnded(driver);
-    });
+    }
 
-    AppDelegate app;
-    if (!cl.startScreen.empty()) app.startOn(cl.startScreen);
-    app.applicationDidFinishLaunching();
-    figures.takeMusicCalls(driver.now());
-    driver.step();
-
-    std::vector<std::string> screenshots;
-    // CRC-32 of each picture file as written: two runs that drew the same show the same values.
-    nlohmann::json screenshotHashes = nlohmann::json::object();
-    auto screenshot = [&](const std::string& name) {
+    // A script's picture NAME.png in the output folder, with its CRC-32 (two runs that drew the same show the same
+    // values). False when it could not be written.
+    bool screenshot(const std::string& name) {
+        namespace fs = std::filesystem;
         // The script language keeps names inside the output folder; checked again where the path is made.
         fs::path file = (out / (name + ".png")).lexically_normal();
         auto [outEnd, fileAt] = std::mismatch(out.begin(), out.end(), file.begin(), file.end());
@@ -222,34 +201,59 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
             screenshotHashes[name + ".png"] = hex;
         }
         return true;
-    };
+    }
 
+    HeadlessDriver& driver;
+    RecordingBackend& audio;
+    RunFigures figures;
+    DamageFigures damage;
+    FrameCrcs frameCrcs;
+    const std::filesystem::path out;
+    std::vector<ScreenVisit> visits;
+    std::vector<std::string> screenshots;
+    nlohmann::json screenshotHashes = nlohmann::json::object();
+};
+
+// How the playing went.
+struct Outcome {
+    std::string what; // "tour", "script FILE", "soak", "play" or "run" (nothing could be played)
     InputScript::Result result;
-    std::string what;
     std::optional<SoakReport> soakReport;
+};
+
+// Stage 3: the play itself, as the plan says.
+Outcome play(const CommandLine& cl, const Plan& plan, HeadlessDriver& driver, RunRecord& record) {
+    Outcome outcome;
+    InputScript::Result& result = outcome.result;
     if (!driver.canDraw()) {
         // Nothing to see: a run that cannot draw fails at once instead of playing blind.
-        what = "run";
+        outcome.what = "run";
         result.ok = false;
         result.message = "cannot draw: " + drawingProblem(driver);
-    } else if (soak) {
-        what = "soak";
-        soakReport = runSoak(driver, soakOptions(cl, options, (out / "soak-replay.txt").string()));
-        result = soakReport->result;
+    } else if (plan.soak) {
+        outcome.what = "soak";
+        outcome.soakReport = runSoak(driver, soakOptions(cl, plan.options, (record.out / "soak-replay.txt").string()));
+        result = outcome.soakReport->result;
     } else if (cl.runSeconds > 0) {
         // Longer than one script line may wait: played straight.
-        what = "play";
+        outcome.what = "play";
         driver.advance(cl.runSeconds);
         result.log.push_back("wait " + numberText(cl.runSeconds));
     } else {
-        what = scriptName;
-        result = script->run(driver, screenshot);
+        outcome.what = plan.scriptName;
+        result = plan.script->run(driver, [&record](const std::string& name) { return record.screenshot(name); });
     }
-    if (!cl.screenshotFile.empty() && !driver.screenshot(fs::absolute(cl.screenshotFile, ec).string())) {
+    return outcome;
+}
+
+// Stage 4: what the run promised besides the play: the last frame's picture, drawing to the end, a clean log.
+// Returns the count of error lines the run logged.
+int checkAfterPlay(const CommandLine& cl, const HeadlessDriver& driver, int errorsBefore, InputScript::Result& result) {
+    std::error_code ec;
+    if (!cl.screenshotFile.empty() && !driver.screenshot(std::filesystem::absolute(cl.screenshotFile, ec).string())) {
         result.ok = false;
         result.message = "could not write " + printable(cl.screenshotFile);
     }
-
     if (result.ok && !driver.canDraw()) {
         result.ok = false;
         result.message = "stopped drawing: " + drawingProblem(driver);
@@ -257,61 +261,124 @@ int runHeadless(const CommandLine& cl, int setUpErrors) {
     const int errorLines = log::count(LogLevel::Error) - errorsBefore;
     if (result.ok && errorLines > 0) {
         result.ok = false;
-        result.message = std::to_string(errorLines) + " error line" + (errorLines == 1 ? "" : "s") +
-                         " in the log (see above)";
+        result.message =
+            std::to_string(errorLines) + " error line" + (errorLines == 1 ? "" : "s") + " in the log (see above)";
     }
+    return errorLines;
+}
 
-    driver.setFrameObserver(nullptr);
-    if (!frameCrcs.finish() && result.ok) {
+// Stage 4 too: the video made whole; its failure fails a run that went well. Whether run.mp4 was written.
+bool finishVideo(bool video, VideoRecorder& recorder, InputScript::Result& result) {
+    if (!video) return false;
+    const std::string videoProblem = recorder.finish();
+    if (!videoProblem.empty() && result.ok) {
         result.ok = false;
-        result.message = "the frame CRCs could not all be read or written";
+        result.message = videoProblem;
     }
-    bool videoWritten = false;
-    if (video) {
-        const std::string videoProblem = recorder.finish();
-        videoWritten = videoProblem.empty();
-        if (!videoWritten && result.ok) {
-            result.ok = false;
-            result.message = videoProblem;
-        }
-    }
+    return videoProblem.empty();
+}
 
+// Stage 5: summary.json, the run's figures (see docs/command-line.md). False, said, when it could not be written.
+bool writeSummary(const CommandLine& cl, const Plan& plan, RunRecord& record, const Outcome& outcome,
+                  const HeadlessLauncher& launcher, bool videoWritten, int errorLines) {
+    const InputScript::Result& result = outcome.result;
+    const HeadlessDriver& driver = record.driver;
     nlohmann::json summary;
-    summary["run"] = what;
+    summary["run"] = outcome.what;
     summary["ok"] = result.ok;
     if (!result.ok) summary["failure"] = result.message;
     summary["frameSize"] = {cl.frameSize.width, cl.frameSize.height};
-    summary["seed"] = options.seed;
+    summary["seed"] = plan.options.seed;
     summary["seconds"] = driver.now();
     summary["frames"] = Director::getInstance()->getTotalFrames();
     summary["screens"] = nlohmann::json::array();
-    for (const auto& v : visits) summary["screens"].push_back({{"screen", v.screen}, {"at", v.at}});
-    summary["screenshots"] = screenshots;
-    summary["screenshotHashes"] = screenshotHashes;
+    for (const auto& v : record.visits) summary["screens"].push_back({{"screen", v.screen}, {"at", v.at}});
+    summary["screenshots"] = record.screenshots;
+    summary["screenshotHashes"] = record.screenshotHashes;
     summary["commands"] = result.log;
-    summary["effects"] = audio.effectsPlayed();
-    summary["music"] = audio.musicPlayed();
+    summary["effects"] = record.audio.effectsPlayed();
+    summary["music"] = record.audio.musicPlayed();
     summary["video"] = videoWritten ? "run.mp4" : "";
     summary["ended"] = Director::getInstance()->hasEnded();
     summary["launches"] = launcher.launches();
     summary["drawing"] = driver.canDraw() ? std::string("ok") : drawingProblem(driver);
     summary["errorLines"] = errorLines;
-    figures.addTo(summary);
-    damage.addTo(summary);
-    if (soakReport) summary["soak"] = soakFigures(*soakReport);
+    record.figures.addTo(summary);
+    record.damage.addTo(summary);
+    if (outcome.soakReport) summary["soak"] = soakFigures(*outcome.soakReport);
     // Script words are escaped already; anything else that is not UTF-8 is replaced rather than thrown over.
     const std::string summaryText = summary.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (!FileUtils::writeText((out / "summary.json").string(), summaryText)) {
-        std::fprintf(stderr, "cannot write %s: the run's summary is lost\n",
-                     printable((out / "summary.json").string()).c_str());
-        return 1;
-    }
+    const std::string path = (record.out / "summary.json").string();
+    if (FileUtils::writeText(path, summaryText)) return true;
+    std::fprintf(stderr, "cannot write %s: the run's summary is lost\n", printable(path).c_str());
+    return false;
+}
 
-    std::printf("headless %s: %s; %zu screenshots%s in %s\n", printable(what).c_str(), result.ok ? "ok" : "FAILED",
-                screenshots.size(), videoWritten ? " and a video" : "", printable(out.string()).c_str());
-    if (!result.ok) {
-        std::fprintf(stderr, "%s\n", result.message.c_str());
-        return 1;
+// Stage 6: the last lines printed, and the exit status.
+int report(const Outcome& outcome, const RunRecord& record, bool videoWritten) {
+    const InputScript::Result& result = outcome.result;
+    std::printf("headless %s: %s; %zu screenshots%s in %s\n", printable(outcome.what).c_str(),
+                result.ok ? "ok" : "FAILED", record.screenshots.size(), videoWritten ? " and a video" : "",
+                printable(record.out.string()).c_str());
+    if (result.ok) return 0;
+    std::fprintf(stderr, "%s\n", result.message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runHeadless(const CommandLine& cl, int setUpErrors) {
+    HeadlessLauncher launcher(ProcessLauncher::current());
+    ProcessLauncher::use(&launcher);
+    struct RestoreLauncher {
+        ~RestoreLauncher() { ProcessLauncher::use(nullptr); }
+    } restore;
+
+    // Stage 1: what to play, and where its results go.
+    Plan plan;
+    if (int status = readPlan(cl, plan)) return status;
+    const int errorsBefore = log::count(LogLevel::Error) - setUpErrors;
+    std::filesystem::path out;
+    if (int status = prepareOutputFolder(cl.outputFolder, out)) return status;
+
+    // Stage 2: the set-up. The encoder starts first: its own start-up (about 0.1 s) goes on while the driver sets
+    // up GL, and the first frame does not wait for it. A machine without ffmpeg gets no video and no failure.
+    VideoRecorder recorder;
+    bool video = cl.video && recorder.start((out / "run.mp4").string(), plan.options.frameSize);
+    HeadlessDriver driver(plan.options);
+    RecordingBackend& audio = AudioEngine::getInstance().useRecordingBackend();
+    // A run that cannot draw has no frames to stream: its failure is said below, not as a video's.
+    if (video && !driver.canDraw()) {
+        recorder.abandon();
+        video = false;
     }
-    return 0;
+    if (cl.fullRedraw && driver.director().getRenderer()) driver.director().getRenderer()->setDamageTracking(false);
+    RunRecord record(driver, audio, out);
+    if (std::string problem; !cl.frameCrcFile.empty() && !record.frameCrcs.open(cl.frameCrcFile, problem)) {
+        std::fprintf(stderr, "--frame-crcs: %s\n", problem.c_str());
+        return 2;
+    }
+    driver.setFrameObserver([&] {
+        record.frameEnded();
+        if (video) recorder.frameEnded(driver);
+    });
+    AppDelegate app;
+    if (!cl.startScreen.empty()) app.startOn(cl.startScreen);
+    app.applicationDidFinishLaunching();
+    record.figures.takeMusicCalls(driver.now());
+    driver.step();
+
+    // Stage 3: the play; stage 4: what it must have left.
+    Outcome outcome = play(cl, plan, driver, record);
+    const int errorLines = checkAfterPlay(cl, driver, errorsBefore, outcome.result);
+    driver.setFrameObserver(nullptr);
+    if (!record.frameCrcs.finish() && outcome.result.ok) {
+        outcome.result.ok = false;
+        outcome.result.message = "the frame CRCs could not all be read or written";
+    }
+    const bool videoWritten = finishVideo(video, recorder, outcome.result);
+
+    // Stage 5: the summary; stage 6: the report.
+    if (!writeSummary(cl, plan, record, outcome, launcher, videoWritten, errorLines)) return 1;
+    return report(outcome, record, videoWritten);
 }

@@ -112,6 +112,7 @@ private:
     std::deque<SoakInput> queued_;                       // the rest of a move of several inputs
     const std::vector<InputScript::Command>* part_ = nullptr; // a tour part being played, on partScreen_
     std::size_t partAt_ = 0;
+    int waitedOnLine_ = 0; // frames waited on the part's `wait until` line
     std::string partScreen_;
 
     std::vector<std::string> lines_; // every input, as script lines, for the replay
@@ -187,6 +188,7 @@ std::optional<SoakInput> Player::fromTour() {
     if (!part_ && !screen_.empty() && checks_.frame() - screenSince_ > stall) {
         if ((part_ = rescue_.nextPart(screen_))) {
             partAt_ = 0;
+            waitedOnLine_ = 0;
             partScreen_ = screen_;
             tourOnThisScreen_ = true;
             ++report_.tourParts[screen_];
@@ -200,6 +202,7 @@ std::optional<SoakInput> Player::fromTour() {
             screenSince_ = checks_.frame();
             break;
         }
+        if (auto wait = SoakRescue::waitFor((*part_)[partAt_], waitedOnLine_)) return wait;
         if (auto input = SoakRescue::inputFor((*part_)[partAt_++], driver_)) return input;
     }
     return std::nullopt;

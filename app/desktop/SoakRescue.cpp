@@ -30,6 +30,24 @@ Vec2 onThisFrame(const std::string& x, const std::string& y) {
             float(number(y)) + origin.y + (visible.height - kTourHeight) / 2};
 }
 
+// A `wait until` line (the condition is checked by waitFor).
+bool waitsUntil(const InputScript::Command& command) {
+    return command.words.size() > 1 && command.words[0] == "wait" && command.words[1] == "until";
+}
+
+// The simulated seconds a line takes at least, for counting a repeat's rounds.
+double secondsOf(const InputScript::Command& command) {
+    const auto& w = command.words;
+    const double frame = HeadlessDriver::kStep;
+    if (w[0] == "wait" && !waitsUntil(command)) return number(w[1]);
+    if (w[0] == "tap") return 2 * frame;
+    if (w[0] == "drag" || w[0] == "hold") return number(w.back()) + 2 * frame;
+    return 0;
+}
+
+// The most rounds of a repeat played out.
+constexpr int kMostRounds = 400;
+
 } // namespace
 
 SoakRescue::SoakRescue(std::uint64_t seed) {
@@ -37,13 +55,29 @@ SoakRescue::SoakRescue(std::uint64_t seed) {
     std::optional<InputScript> tour = InputScript::parse(tourScript(seed), error);
     if (!tour) return;
     std::vector<InputScript::Command>* part = nullptr;
+    const InputScript::Command* repeat = nullptr;
+    std::vector<InputScript::Command> body;
     for (const InputScript::Command& command : tour->commands()) {
         const auto& w = command.words;
         if (w.size() == 3 && w[0] == "expect" && w[1] == "screen") {
             part = &parts_[w[2]].emplace_back();
             continue;
         }
-        if (part) part->push_back(command);
+        if (w[0] == "repeat") {
+            repeat = &command;
+            body.clear();
+        } else if (w[0] == "end" && repeat) {
+            double round = 0;
+            for (const InputScript::Command& line : body) round += secondsOf(line);
+            const double rounds = round > 0 ? std::ceil(InputScript::awaitedSeconds(*repeat) / round) : 1;
+            for (int i = 0; i < std::min(rounds, double(kMostRounds)); ++i)
+                if (part) part->insert(part->end(), body.begin(), body.end());
+            repeat = nullptr;
+        } else if (repeat) {
+            body.push_back(command);
+        } else if (part) {
+            part->push_back(command);
+        }
     }
 }
 
@@ -57,13 +91,15 @@ const std::vector<InputScript::Command>* SoakRescue::nextPart(const std::string&
 std::optional<SoakInput> SoakRescue::inputFor(const InputScript::Command& command, const HeadlessDriver& driver) {
     const auto& w = command.words;
     const std::string& c = w[0];
-    auto node = [&](const std::string& name) -> std::optional<Vec2> {
+    // A node word's point ("NODE" or "NODE@X,Y"), on the stand-in where the tour's node has gone.
+    auto node = [&](const std::string& word) -> std::optional<Vec2> {
+        const std::string name = HeadlessDriver::nodeNameOf(word);
         if (auto standIn = kStandIns.find(name);
             standIn != kStandIns.end() && !driver.isShown(name) && driver.isShown(standIn->second))
-            return driver.worldPosition(standIn->second);
-        if (!driver.findNode(name)) return std::nullopt;
-        return driver.worldPosition(name);
+            return HeadlessDriver::nodePoint(standIn->second + word.substr(name.size()));
+        return HeadlessDriver::nodePoint(word);
     };
+    if (waitsUntil(command)) return std::nullopt; // see waitFor
     if (c == "wait") return SoakInput::wait(frames(w[1]));
     if (c == "back") return SoakInput::back();
     if (c == "background") return SoakInput::background();
@@ -88,4 +124,15 @@ std::optional<SoakInput> SoakRescue::inputFor(const InputScript::Command& comman
         return std::nullopt;
     }
     return std::nullopt; // screenshot, expect
+}
+
+std::optional<SoakInput> SoakRescue::waitFor(const InputScript::Command& command, int& waited) {
+    constexpr int kShortWait = 6; // frames
+    if (!waitsUntil(command)) return std::nullopt;
+    if (!InputScript::awaitedHolds(command) && waited * HeadlessDriver::kStep < InputScript::awaitedSeconds(command)) {
+        waited += kShortWait;
+        return SoakInput::wait(kShortWait);
+    }
+    waited = 0;
+    return std::nullopt;
 }

@@ -173,6 +173,22 @@ Vec2 HeadlessDriver::worldPosition(const std::string& name) {
     return node->getParent()->convertToWorldSpace(node->getPosition());
 }
 
+std::string HeadlessDriver::nodeNameOf(const std::string& word) { return word.substr(0, word.find('@')); }
+
+std::optional<Vec2> HeadlessDriver::nodePoint(const std::string& word) {
+    const std::size_t at = word.find('@');
+    Node* node = findNode(word.substr(0, at));
+    if (!node) return std::nullopt;
+    if (at == std::string::npos) return worldPosition(word);
+    const std::string point = word.substr(at + 1);
+    const std::size_t comma = point.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::optional<double> x = parseNumberText(point.substr(0, comma));
+    const std::optional<double> y = parseNumberText(point.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return node->convertToWorldSpace({float(*x), float(*y)});
+}
+
 bool HeadlessDriver::isShown(const std::string& name) {
     Node* node = findNode(name);
     if (!node) return false;

@@ -81,6 +81,12 @@ public:
     // window run can ask them too, without a driver.
     static Node* findNode(const std::string& name);
     static Vec2 worldPosition(const std::string& name);
+    // A point a script names by a node: "NODE", the node's world position, or "NODE@X,Y", the point (X, Y) of the
+    // node's own space (from the lower left of its content, in its own units, so it moves, scales and turns with the
+    // node) in the world. Nothing when no node of that name is on screen (or the numbers are not two numbers).
+    static std::optional<Vec2> nodePoint(const std::string& word);
+    // The node's name in such a word (all of it for "NODE").
+    static std::string nodeNameOf(const std::string& word);
     // Visible on screen: the node and all its ancestors are visible.
     static bool isShown(const std::string& name);
     // The class name of the running screen: the first child of the running scene.

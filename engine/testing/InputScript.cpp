@@ -99,6 +99,56 @@ bool staysInside(const std::string& name) {
     return true;
 }
 
+// A node word of a touch: "NODE", or "NODE@X,Y", a point of the node's own space with its numbers in the
+// coordinates' range.
+std::string checkNodeWord(const std::string& command, const std::string& word) {
+    const std::size_t at = word.find('@');
+    if (at == std::string::npos) return "";
+    const std::string point = word.substr(at + 1);
+    const std::size_t comma = point.find(',');
+    if (at == 0 || comma == std::string::npos || !parseNumberText(point.substr(0, comma)) ||
+        !parseNumberText(point.substr(comma + 1)))
+        return command + ": a point of a node is written NODE@X,Y, not \"" + printable(word) + "\"";
+    std::string problem;
+    if (!readNumber(point.substr(0, comma), kCoordinate, problem))
+        return command + ": X of " + printable(word) + " " + problem;
+    if (!readNumber(point.substr(comma + 1), kCoordinate, problem))
+        return command + ": Y of " + printable(word) + " " + problem;
+    return "";
+}
+
+// The node words of a touch command of the form `w` (tap NODE, hold NODE SECONDS, drag NODE ..., drag NODE NODE ...).
+std::string checkNodeWords(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    const std::size_t n = w.size() - 1;
+    std::vector<std::size_t> nodes;
+    if ((c == "tap" && n == 1) || (c == "hold" && n == 2) || (c == "drag" && (n == 3 || n == 4))) nodes.push_back(1);
+    if (c == "drag" && n == 3) nodes.push_back(2);
+    for (std::size_t i : nodes)
+        if (std::string problem = checkNodeWord(c, w[i]); !problem.empty()) return problem;
+    return "";
+}
+
+// What `wait until` and `repeat until` wait for: `until KIND NAME [within SECONDS]`, from word 1 of `w`.
+const char* const kUntilKinds[] = {"screen", "exists", "gone", "visible", "hidden", "sound"};
+// The longest they wait when no `within` is given.
+constexpr double kDefaultUntilSeconds = 60;
+
+std::string checkUntil(const std::vector<std::string>& w) {
+    const std::string& c = w[0];
+    const std::string usage = c + " until takes screen CLASS, exists NODE, gone NODE, visible NODE, hidden NODE or "
+                                  "sound NAME, then an optional within SECONDS";
+    const std::size_t n = w.size() - 1;
+    if ((n != 3 && n != 5) || std::find(std::begin(kUntilKinds), std::end(kUntilKinds), w[2]) == std::end(kUntilKinds))
+        return usage;
+    if (n == 5) {
+        if (w[4] != "within" || !parseNumberText(w[5])) return usage;
+        std::string problem;
+        if (!readNumber(w[5], kSeconds, problem)) return c + " until: SECONDS " + problem;
+    }
+    return "";
+}
+
 // A command with numbers: the form its argument count picks, every number written as one (else the usage) and
 // inside its range (else which argument, and what it allows).
 std::string checkForm(const std::vector<std::string>& w) {
@@ -207,7 +257,13 @@ std::string checkSyntax(const std::vector<std::string>& w) {
     const std::string& c = w[0];
     std::size_t n = w.size() - 1;
     if (c == "touch") return "unknown command 'touch' (touches at a frame are written at FRAME touch ...)";
-    if (usages().count(c)) return checkForm(w);
+    if ((c == "wait" || c == "repeat") && n >= 1 && w[1] == "until") return checkUntil(w);
+    if (c == "repeat") return "repeat takes until and what it waits for (repeat until gone NODE)";
+    if (c == "end") return n == 0 ? "" : "end takes no argument";
+    if (usages().count(c)) {
+        std::string problem = checkForm(w);
+        return problem.empty() ? checkNodeWords(w) : problem;
+    }
     if (c == "at") return checkAt(w);
     if (c == "start") return checkStart(w);
     if (c == "back" || isLifeCycleWord(c)) return n == 0 ? "" : c + " takes no argument";
@@ -293,6 +349,40 @@ std::string runAt(HeadlessDriver& driver, const std::vector<std::string>& w,
     return "";
 }
 
+// `wait until KIND NAME [within SECONDS]` and `repeat until ...`: how long they wait at most.
+double untilSeconds(const std::vector<std::string>& w) { return w.size() == 6 ? number(w[5]) : kDefaultUntilSeconds; }
+
+// What they wait for, in words, as a failure says it.
+std::string awaited(const std::vector<std::string>& w) {
+    const std::string& kind = w[2];
+    const std::string name = printable(w[3]);
+    if (kind == "screen") {
+        const std::string running = HeadlessDriver::runningScreenName();
+        return "screen " + name + " (" + (running.empty() ? std::string("no screen") : running) + " is running)";
+    }
+    if (kind == "exists") return "a node named " + name;
+    if (kind == "gone") return name + " to be gone";
+    if (kind == "sound") return "the sound " + name;
+    return name + " to be " + kind;
+}
+
+// Whether it holds now. A sound counts when it was played since the last `expect sound` (and leaves that check
+// where it was: a later `expect sound` of it still sees it).
+bool holds(const std::vector<std::string>& w, std::size_t soundsChecked) {
+    const std::string& kind = w[2];
+    const std::string& name = w[3];
+    if (kind == "screen") return HeadlessDriver::runningScreenName() == name;
+    if (kind == "exists") return HeadlessDriver::findNode(name) != nullptr;
+    if (kind == "gone") return HeadlessDriver::findNode(name) == nullptr;
+    if (kind == "visible") return HeadlessDriver::isShown(name);
+    if (kind == "hidden") return HeadlessDriver::findNode(name) && !HeadlessDriver::isShown(name);
+    RecordingBackend* recording = AudioEngine::getInstance().recordingBackend();
+    if (!recording) return false;
+    const std::vector<std::string> played = recording->effectsPlayed();
+    return std::find(played.begin() + static_cast<std::ptrdiff_t>(std::min(soundsChecked, played.size())), played.end(),
+                     name) != played.end();
+}
+
 } // namespace
 
 std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
@@ -307,6 +397,8 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     std::string line;
     int lineNumber = 0;
     double lastAtFrame = 0;
+    int openRepeat = 0; // the line of the repeat whose end has not come yet
+    bool repeatHasBody = false;
     while (std::getline(lines, line)) {
         ++lineNumber;
         if (lineNumber > kMostLines) {
@@ -331,14 +423,36 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
                           " of an earlier line";
             lastAtFrame = std::max(lastAtFrame, frame);
         }
+        // Repeated lines are lines that may run any number of times: no nested repeat, no frame-exact input.
+        const std::string& word = command.words[0];
+        if (problem.empty() && openRepeat && (word == "repeat" || word == "at"))
+            problem = word + " cannot be repeated (inside the repeat of line " + std::to_string(openRepeat) + ")";
+        if (problem.empty() && word == "repeat") {
+            openRepeat = lineNumber;
+            repeatHasBody = false;
+        } else if (problem.empty() && word == "end") {
+            if (!openRepeat) problem = "end without a repeat";
+            else if (!repeatHasBody) problem = "the repeat of line " + std::to_string(openRepeat) + " repeats nothing";
+            openRepeat = 0;
+        } else if (openRepeat) {
+            repeatHasBody = true;
+        }
         if (!problem.empty()) {
             error = "line " + std::to_string(lineNumber) + ": " + problem;
             return std::nullopt;
         }
         script.commands_.push_back(std::move(command));
     }
+    if (openRepeat) {
+        error = "line " + std::to_string(openRepeat) + ": repeat has no end";
+        return std::nullopt;
+    }
     return script;
 }
+
+bool InputScript::awaitedHolds(const Command& command) { return holds(command.words, 0); }
+
+double InputScript::awaitedSeconds(const Command& command) { return untilSeconds(command.words); }
 
 InputScript::Start InputScript::start() const {
     Start start;
@@ -380,44 +494,91 @@ InputScript::Result InputScript::run(HeadlessDriver& driver,
         result.ok = false;
         result.message = "line " + std::to_string(c.line) + ": " + message;
     };
-    for (const Command& c : commands_) {
+    // The repeat under way: the index of its line (the body follows it up to its end) and when it gives up.
+    constexpr std::size_t kNoRepeat = static_cast<std::size_t>(-1);
+    std::size_t repeating = kNoRepeat;
+    double repeatUntil = 0;
+    long roundFrom = 0; // the frame the body's round began at
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (repeating != kNoRepeat) {
+            const Command& repeat = commands_[repeating];
+            if (holds(repeat.words, soundsChecked)) {
+                while (commands_[i].words[0] != "end") ++i; // on past the body
+                repeating = kNoRepeat;
+                continue;
+            }
+            if (driver.now() >= repeatUntil) {
+                fail(repeat, "repeated for " + numberText(untilSeconds(repeat.words)) + " s waiting for " +
+                                 awaited(repeat.words));
+                break;
+            }
+        }
+        const Command& c = commands_[i];
         const auto& w = c.words;
         std::string joined;
         for (const auto& word : w) joined += (joined.empty() ? "" : " ") + word;
         result.log.push_back(printable(joined));
         const std::string& cmd = w[0];
+        // The point a node word of a touch names; a failure when there is no such node.
+        auto point = [&](const std::string& word) {
+            std::optional<Vec2> at = HeadlessDriver::nodePoint(word);
+            if (!at) fail(c, "no node named " + printable(HeadlessDriver::nodeNameOf(word)));
+            return at;
+        };
         if (cmd == "start") {
             // Read by the program before the game starts (seed, frame, first screen).
+        } else if (cmd == "repeat") {
+            repeating = i;
+            repeatUntil = driver.now() + untilSeconds(w);
+            roundFrom = driver.framesRun();
+        } else if (cmd == "end") {
+            // A round that took no time (its lines only checked) lets a frame run, so the time limit comes.
+            if (driver.framesRun() == roundFrom) driver.step();
+            roundFrom = driver.framesRun();
+            i = repeating; // the body again, from its first line (checked there)
         } else if (cmd == "at") {
             if (std::string problem = runAt(driver, w, screenshot); !problem.empty()) { fail(c, problem); break; }
+        } else if (cmd == "wait" && w[1] == "until") {
+            const double seconds = untilSeconds(w);
+            const double giveUp = driver.now() + seconds;
+            while (!holds(w, soundsChecked) && driver.now() < giveUp) driver.step();
+            if (!holds(w, soundsChecked)) {
+                fail(c, "waited " + numberText(seconds) + " s for " + awaited(w));
+                break;
+            }
         } else if (cmd == "wait") {
             driver.advance(number(w[1]));
         } else if (cmd == "tap") {
             if (w.size() == 3) {
                 driver.tap({float(number(w[1])), float(number(w[2]))});
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
-                driver.tap(driver.worldPosition(w[1]));
+                auto at = point(w[1]);
+                if (!at) break;
+                driver.tap(*at);
             }
         } else if (cmd == "drag") {
             if (w.size() == 6) {
                 driver.drag({{float(number(w[1])), float(number(w[2]))}, {float(number(w[3])), float(number(w[4]))}},
                             number(w[5]));
             } else if (w.size() == 4) {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
-                if (!driver.findNode(w[2])) { fail(c, "no node named " + printable(w[2])); break; }
-                driver.drag({driver.worldPosition(w[1]), driver.worldPosition(w[2])}, number(w[3]));
+                auto from = point(w[1]);
+                if (!from) break;
+                auto to = point(w[2]);
+                if (!to) break;
+                driver.drag({*from, *to}, number(w[3]));
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
-                driver.drag({driver.worldPosition(w[1]), {float(number(w[2])), float(number(w[3]))}}, number(w[4]));
+                auto from = point(w[1]);
+                if (!from) break;
+                driver.drag({*from, {float(number(w[2])), float(number(w[3]))}}, number(w[4]));
             }
         } else if (cmd == "hold") {
             Vec2 at;
             if (w.size() == 4) {
                 at = {float(number(w[1])), float(number(w[2]))};
             } else {
-                if (!driver.findNode(w[1])) { fail(c, "no node named " + printable(w[1])); break; }
-                at = driver.worldPosition(w[1]);
+                auto node = point(w[1]);
+                if (!node) break;
+                at = *node;
             }
             driver.touchDown(at);
             driver.advance(number(w.back()));

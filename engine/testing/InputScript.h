@@ -14,10 +14,19 @@ class HeadlessDriver;
 // A small language of simulated input, one command a line ('#' starts a comment; "double quotes" keep a word with
 // spaces whole, as in "sound/fridge  off.mp3"):
 //   wait SECONDS
+//   wait until CONDITION [within SECONDS]                  (frame by frame until it holds; fails after SECONDS,
+//                                                           60 when not given)
+//   repeat until CONDITION [within SECONDS] ... end        (the lines between, again and again; CONDITION is
+//                                                           checked before each of them and ends the repeat when
+//                                                           it holds; fails after SECONDS, 60 when not given)
+//     CONDITION: screen CLASS | exists NODE | gone NODE | visible NODE | hidden NODE | sound NAME (played since the
+//     last expect sound, which it leaves as it was)
 //   tap X Y | tap NODE
 //   drag X1 Y1 X2 Y2 SECONDS | drag NODE X Y SECONDS      (from the node's world position to X Y)
 //   drag NODE NODE SECONDS                                 (from one node's world position onto the other's)
 //   hold X Y SECONDS | hold NODE SECONDS                   (pressed for that long, then released)
+//   A NODE of tap, drag and hold may be NODE@X,Y: the point (X, Y) of the node's own space (from the lower left of
+//   its content, in its own units), so a touch lands on the same spot of it at every frame size.
 //   back | tilt X Y Z | background | foreground | focus-lost | focus-gained
 //   key KEY                                                (pressed and released in one frame; KEY as below)
 //   screenshot NAME                                        (NAME.png in the output folder)
@@ -59,6 +68,11 @@ public:
     Result run(HeadlessDriver& driver, const std::function<bool(const std::string& name)>& screenshot) const;
 
     const std::vector<Command>& commands() const { return commands_; }
+
+    // For a `wait until` or `repeat until` line: whether what it waits for holds now (a sound: played at any time
+    // so far), and the longest it waits, in seconds.
+    static bool awaitedHolds(const Command& command);
+    static double awaitedSeconds(const Command& command);
 
     // What the `start` line asks for (nothing given: no start line, or a pair left out).
     struct Start {

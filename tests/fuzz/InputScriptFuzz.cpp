@@ -32,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double seconds = 0;
     for (const auto& command : script->commands()) {
         const std::string& c = command.words[0];
-        if (c == "wait" || c == "hold" || c == "drag") seconds += engine::parseNumberText(command.words.back()).value_or(0);
+        // A wait or repeat until something holds may take all of its time limit (a repeat's last round a little more).
+        if ((c == "wait" && command.words[1] == "until") || c == "repeat")
+            seconds += engine::InputScript::awaitedSeconds(command);
+        else if (c == "wait" || c == "hold" || c == "drag")
+            seconds += engine::parseNumberText(command.words.back()).value_or(0);
     }
     if (seconds <= 2 && script->commands().size() <= 64) script->run(fuzz::driver(), [](const std::string&) { return false; });
     fuzz::endInput();

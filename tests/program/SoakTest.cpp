@@ -7,6 +7,7 @@
 #include "Soak.h"
 #include "SoakChecks.h"
 #include "SoakInput.h"
+#include "SoakRescue.h"
 #include "SoakTargets.h"
 
 #include "engine/base/Log.h"
@@ -66,6 +67,44 @@ const std::vector<SoakInput>& everyKindOfInput() {
         SoakInput::foreground(),                SoakInput::drag({600, 900}, {0, 0}, 1),
         SoakInput::wait(1),                     SoakInput::tap({639, 959})};
     return inputs;
+}
+
+// The tour's part of the mixing screen, played where random play stalls there: its strokes round after round, for
+// as long as the tour would go on stirring, and no line of the repeat itself.
+TEST(SoakRescueTest, TheMixingPartStirsRoundAfterRound) {
+    SoakRescue rescue(6);
+    const std::vector<InputScript::Command>* part = rescue.nextPart("MixLayer");
+    ASSERT_TRUE(part);
+    int strokes = 0;
+    for (const InputScript::Command& line : *part) {
+        EXPECT_NE(line.words[0], "repeat");
+        EXPECT_NE(line.words[0], "end");
+        if (line.words[0] == "drag" && line.words[1] == "blender") ++strokes;
+    }
+    EXPECT_GE(strokes, 200) << "the tour stirs for up to two minutes, a stroke taking under half a second";
+    EXPECT_LE(strokes, 4 * 400 + 10);
+}
+
+// A `wait until` of a tour part waits in short waits till what it waits for is there, or its time is up.
+TEST_F(SoakTest, ATourPartsWaitUntilWaitsTillItHoldsOrItsTimeIsUp) {
+    runRecordingScene();
+    std::string error;
+    auto script = InputScript::parse("wait until exists marker within 0.5\n", error);
+    ASSERT_TRUE(script) << error;
+    const InputScript::Command& line = script->commands()[0];
+    int waited = 0, waits = 0;
+    while (auto wait = SoakRescue::waitFor(line, waited)) {
+        ++waits;
+        EXPECT_EQ(wait->kind, SoakInput::Kind::Wait);
+        ASSERT_LT(waits, 100);
+    }
+    EXPECT_EQ(waits, 5) << "six frames a wait, for half a second";
+    EXPECT_EQ(waited, 0) << "ready for the next line";
+    Node* marker = Node::create();
+    marker->setName("marker");
+    scene_->addChild(marker);
+    EXPECT_FALSE(SoakRescue::waitFor(line, waited)) << "there already: no wait";
+    EXPECT_FALSE(SoakRescue::inputFor(line, driver())) << "the line itself plays nothing";
 }
 
 // What a failure's replay script relies on: each input and its script line give the same events in the same frames.

@@ -94,6 +94,29 @@ TEST(InputScriptSyntax, BadLinesAreRefusedWithTheirLineNumber) {
         // Frames only go forward.
         {"at 10 key back down\nat 5 key back up",
          "line 2: at: FRAME 5 comes before frame 10 of an earlier line"},
+        // A point of a node: NODE@X,Y, two numbers in the coordinates' range, where a touch takes a node.
+        {"tap a@1", "line 1: tap: a point of a node is written NODE@X,Y, not \"a@1\""},
+        {"tap @1,2", "line 1: tap: a point of a node is written NODE@X,Y, not \"@1,2\""},
+        {"drag a b@nan,2 1", "line 1: drag: X of b@nan,2 must be a number from -10000 to 10000, not \"nan\""},
+        {"hold a@1,1e9 1", "line 1: hold: Y of a@1,1e9 must be a number from -10000 to 10000, not \"1e9\""},
+        // Waiting for something, and repeating until it comes: a known condition, a time limit in range.
+        {"wait until", "line 1: wait until takes screen CLASS, exists NODE, gone NODE, visible NODE, hidden NODE or "
+                       "sound NAME, then an optional within SECONDS"},
+        {"wait until smell x", "line 1: wait until takes screen CLASS, exists NODE, gone NODE, visible NODE, hidden "
+                               "NODE or sound NAME, then an optional within SECONDS"},
+        {"wait until gone x soon 5", "line 1: wait until takes screen CLASS, exists NODE, gone NODE, visible NODE, "
+                                     "hidden NODE or sound NAME, then an optional within SECONDS"},
+        {"wait until gone x within -1", "line 1: wait until: SECONDS must be a number from 0 to 600, not \"-1\""},
+        {"repeat until gone x within 1e9\ntap 1 2\nend",
+         "line 1: repeat until: SECONDS must be a number from 0 to 600, not \"1e9\""},
+        {"repeat 5", "line 1: repeat takes until and what it waits for (repeat until gone NODE)"},
+        {"repeat until gone x\ntap 1 2", "line 1: repeat has no end"},
+        {"end", "line 1: end without a repeat"},
+        {"repeat until gone x\ntap 1 2\nend now", "line 3: end takes no argument"},
+        {"repeat until gone x\nend", "line 2: the repeat of line 1 repeats nothing"},
+        {"repeat until gone x\nrepeat until gone y\ntap 1 2\nend\nend",
+         "line 2: repeat cannot be repeated (inside the repeat of line 1)"},
+        {"repeat until gone x\nat 3 key back down\nend", "line 2: at cannot be repeated (inside the repeat of line 1)"},
         // The words of a bad line are shown escaped: no raw byte reaches the terminal.
         {"\x1b]0;owned\x07 now", "line 1: unknown command '\\x1b]0;owned\\x07'"},
         {"w\xc3\xa4it 1", "line 1: unknown command 'w\\xc3\\xa4it'"},
@@ -126,6 +149,17 @@ TEST(InputScriptSyntax, NumbersAtTheEdgesOfTheirRangesAndNamesInsideTheFolderAre
     std::string error;
     EXPECT_TRUE(InputScript::parse("wait 0\nwait 600\ntap -10000 10000\ndrag a b 0\ntilt -16 16 0.5\nhold a 1e2\n"
                                    "screenshot shots/home\nscreenshot ./a..b\n",
+                                   error))
+        << error;
+}
+
+TEST(InputScriptSyntax, PointsOfNodesWaitsAndRepeatsAreTaken) {
+    std::string error;
+    EXPECT_TRUE(InputScript::parse("tap a@-10000,10000\ndrag a@1,2 b@3.5,-4 1\ndrag a@0,0 5 6 1\nhold a@1,1 2\n"
+                                   "wait until screen HomeLayer\nwait until gone a within 600\n"
+                                   "wait until sound \"sound/a b.mp3\" within 0\n"
+                                   "repeat until visible b within 10\ntap a\nwait 1\nend\n"
+                                   "repeat until hidden b\ntap 1 2\nend\n",
                                    error))
         << error;
 }
@@ -187,6 +221,77 @@ TEST_F(InputScriptRun, DragFromOneNodeOntoAnother) {
     EXPECT_NEAR(touches.back().at.x, 400, 0.5f);
     EXPECT_NEAR(touches.back().at.y, 700, 0.5f);
     EXPECT_FALSE(run("drag from nowhere 0.5").ok);
+}
+
+TEST_F(InputScriptRun, APointOfANodeIsInTheNodesOwnSpace) {
+    Node* onto = HeadlessDriver::findNode("onto");
+    onto->setScale(2); // its own space: points twice as far apart, from its position (anchor 0, 0)
+    ASSERT_TRUE(run("tap from@10,20\ndrag onto@10,20 from@0,0 0.2\nhold onto@-5,5 0.1").ok);
+    ASSERT_GE(touches.size(), 7u);
+    EXPECT_NEAR(touches[0].at.x, 110, 0.5f);
+    EXPECT_NEAR(touches[0].at.y, 220, 0.5f);
+    EXPECT_NEAR(touches[2].at.x, 420, 0.5f) << "the drag starts at the point of the scaled node";
+    EXPECT_NEAR(touches[2].at.y, 740, 0.5f);
+    const Seen& dragEnd = touches[touches.size() - 3];
+    EXPECT_EQ(dragEnd.kind, 'e');
+    EXPECT_NEAR(dragEnd.at.x, 100, 0.5f);
+    EXPECT_NEAR(dragEnd.at.y, 200, 0.5f);
+    EXPECT_NEAR(touches.back().at.x, 390, 0.5f);
+    EXPECT_NEAR(touches.back().at.y, 710, 0.5f);
+    InputScript::Result missing = run("tap nowhere@1,2");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.message, "line 1: no node named nowhere");
+}
+
+TEST_F(InputScriptRun, WaitUntilRunsFramesTillItHoldsOrItsTimeIsUp) {
+    Node* from = HeadlessDriver::findNode("from");
+    from->scheduleOnce([from](float) { from->removeFromParent(); }, 0.5f, "leave");
+    const long start = driver().framesRun();
+    ASSERT_TRUE(run("wait until gone from within 5").ok);
+    EXPECT_NEAR(driver().framesRun() - start, 30, 2) << "it ends in the frame the node went";
+    EXPECT_TRUE(run("wait until exists onto within 0").ok) << "what holds already takes no frame";
+
+    const long before = driver().framesRun();
+    InputScript::Result late = run("wait until exists from within 0.5");
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.message, "line 1: waited 0.5 s for a node named from");
+    EXPECT_EQ(driver().framesRun() - before, 30);
+    InputScript::Result screen = run("wait until screen HomeLayer within 0.1");
+    EXPECT_EQ(screen.message, "line 1: waited 0.1 s for screen HomeLayer (Node is running)");
+    EXPECT_EQ(run("wait until hidden onto within 0.1").message, "line 1: waited 0.1 s for onto to be hidden");
+}
+
+TEST_F(InputScriptRun, WaitingForASoundLeavesItsCheckAsItWas) {
+    Node* from = HeadlessDriver::findNode("from");
+    from->scheduleOnce([](float) { AudioEngine::getInstance().playEffect("sound/start.mp3"); }, 0.2f, "sound");
+    ASSERT_TRUE(run("wait until sound sound/start.mp3 within 1\nexpect sound sound/start.mp3").ok);
+    InputScript::Result again = run("expect sound sound/start.mp3\nwait until sound sound/start.mp3 within 0.2");
+    EXPECT_EQ(again.message, "line 2: waited 0.2 s for the sound sound/start.mp3") << "the check saw it already";
+}
+
+TEST_F(InputScriptRun, RepeatPlaysItsLinesAgainUntilItHoldsCheckingBeforeEachLine) {
+    Node* from = HeadlessDriver::findNode("from");
+    from->scheduleOnce([from](float) { from->removeFromParent(); }, 1.0f, "leave");
+    InputScript::Result result =
+        run("repeat until gone from within 10\ntap 10 10\nwait 0.25\ntap 20 20\nend\ntap 30 30");
+    ASSERT_TRUE(result.ok) << result.message;
+    // A round takes 2 + 15 + 2 frames; the node goes in frame 60 of the repeat, during the fourth round's wait.
+    ASSERT_FALSE(touches.empty());
+    int rounds = 0;
+    for (const Seen& t : touches)
+        if (t.kind == 'b' && t.at.x == 10) ++rounds;
+    EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(touches.back().at.x, 30) << "the line after the end comes next";
+    EXPECT_EQ(touches[touches.size() - 3].at.x, 10) << "the round's last line did not run once the node had gone";
+
+    InputScript::Result late = run("repeat until gone onto within 1\ntap 1 1\nend");
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.message, "line 1: repeated for 1 s waiting for onto to be gone");
+    // Lines that take no time still let the time run out.
+    InputScript::Result idle = run("repeat until gone onto within 0.5\nexpect exists onto\nend");
+    EXPECT_EQ(idle.message, "line 1: repeated for 0.5 s waiting for onto to be gone");
+    // A failing line of the body fails the run at its own line.
+    EXPECT_EQ(run("repeat until gone onto\ntap 1 1\ntap nowhere\nend").message, "line 3: no node named nowhere");
 }
 
 TEST_F(InputScriptRun, HoldPressesForItsTimeWithoutMoving) {
