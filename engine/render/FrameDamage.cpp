@@ -29,10 +29,11 @@ bool sameElement(const FrameDamage::Frame& a, std::size_t i, const FrameDamage::
     return false;
 }
 
-// Adds what `element` touches; false when that is beyond its bounds (the whole screen).
-bool addBounds(const FrameDamage::Element& element, Rect& area, bool& any) {
+// Adds what `element` touches; false when that is beyond its bounds (the whole screen). A quad changes the pixels of
+// its whole run: a rasteriser may round every quad of a draw call differently when another quad of it changes.
+bool addBounds(const FrameDamage::Frame& frame, const FrameDamage::Element& element, Rect& area, bool& any) {
     if (element.kind != FrameDamage::Kind::Quad) return false;
-    const Rect bounds = renderer_parts::boundsOf(&element.quad, 1);
+    const Rect& bounds = frame.runBounds[element.run];
     area = any ? area.unionWith(bounds) : bounds;
     any = true;
     return true;
@@ -43,29 +44,31 @@ bool addBounds(const FrameDamage::Element& element, Rect& area, bool& any) {
 void FrameDamage::Frame::addQuads(const QuadLook& look, const Quad* quads, std::size_t count) {
     if (quadLooks.empty() || !(quadLooks.back() == look)) quadLooks.push_back(look);
     const auto index = static_cast<std::uint32_t>(quadLooks.size() - 1);
-    for (std::size_t i = 0; i < count; ++i) elements.push_back({Kind::Quad, index, quads[i]});
+    const auto run = static_cast<std::uint32_t>(runBounds.size());
+    runBounds.push_back(renderer_parts::boundsOf(quads, count));
+    for (std::size_t i = 0; i < count; ++i) elements.push_back({Kind::Quad, index, run, quads[i]});
 }
 
 void FrameDamage::Frame::addClear(const ClearLook& look) {
     clearLooks.push_back(look);
-    elements.push_back({Kind::Clear, static_cast<std::uint32_t>(clearLooks.size() - 1), {}});
+    elements.push_back({Kind::Clear, static_cast<std::uint32_t>(clearLooks.size() - 1), 0, {}});
 }
 
 void FrameDamage::Frame::addStencil(const StencilState& state) {
     stencilLooks.push_back(state);
-    elements.push_back({Kind::Stencil, static_cast<std::uint32_t>(stencilLooks.size() - 1), {}});
+    elements.push_back({Kind::Stencil, static_cast<std::uint32_t>(stencilLooks.size() - 1), 0, {}});
 }
 
 void FrameDamage::Frame::addClipping(bool begin) {
-    elements.push_back({begin ? Kind::BeginClipping : Kind::EndClipping, 0, {}});
+    elements.push_back({begin ? Kind::BeginClipping : Kind::EndClipping, 0, 0, {}});
 }
 
 void FrameDamage::Frame::addScissor(const Rect& world) {
     scissorLooks.push_back(world);
-    elements.push_back({Kind::PushScissor, static_cast<std::uint32_t>(scissorLooks.size() - 1), {}});
+    elements.push_back({Kind::PushScissor, static_cast<std::uint32_t>(scissorLooks.size() - 1), 0, {}});
 }
 
-void FrameDamage::Frame::addScissorPop() { elements.push_back({Kind::PopScissor, 0, {}}); }
+void FrameDamage::Frame::addScissorPop() { elements.push_back({Kind::PopScissor, 0, 0, {}}); }
 
 FrameDamage::Result FrameDamage::compare(const Frame& before, const Frame& now) {
     const std::size_t nBefore = before.elements.size(), nNow = now.elements.size();
@@ -81,7 +84,7 @@ FrameDamage::Result FrameDamage::compare(const Frame& before, const Frame& now) 
     if (middleBefore == middleNow) {
         for (std::size_t i = prefix; i < prefix + middleNow; ++i) {
             if (sameElement(before, i, now, i)) continue;
-            if (!addBounds(before.elements[i], result.area, any) || !addBounds(now.elements[i], result.area, any)) {
+            if (!addBounds(before, before.elements[i], result.area, any) || !addBounds(now, now.elements[i], result.area, any)) {
                 result.whole = true;
                 return result;
             }
@@ -90,9 +93,9 @@ FrameDamage::Result FrameDamage::compare(const Frame& before, const Frame& now) 
         return result;
     }
     for (std::size_t i = prefix; i < prefix + middleBefore; ++i)
-        if (!addBounds(before.elements[i], result.area, any)) return {true, false, {}};
+        if (!addBounds(before, before.elements[i], result.area, any)) return {true, false, {}};
     for (std::size_t i = prefix; i < prefix + middleNow; ++i)
-        if (!addBounds(now.elements[i], result.area, any)) return {true, false, {}};
+        if (!addBounds(now, now.elements[i], result.area, any)) return {true, false, {}};
     result.changed = any;
     return result;
 }

@@ -44,6 +44,7 @@ public:
     struct Element {
         Kind kind = Kind::Quad;
         std::uint32_t look = 0; // index into the frame's looks of its kind (quads, clears, stencils)
+        std::uint32_t run = 0;  // for quads: index into the frame's runs
         Quad quad;              // for quads
     };
 
@@ -53,7 +54,9 @@ public:
         std::vector<ClearLook> clearLooks;
         std::vector<StencilState> stencilLooks;
         std::vector<Rect> scissorLooks;
+        std::vector<Rect> runBounds; // of each run of quads, drawn by one call
         void clear() {
+            runBounds.clear();
             elements.clear();
             quadLooks.clear();
             clearLooks.clear();

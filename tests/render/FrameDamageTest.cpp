@@ -36,6 +36,8 @@ FrameDamage::Frame scene(const std::function<void(std::vector<Quad>&)>& change =
     return frame;
 }
 
+// A quad that differs damages the bounds of its whole run (one draw call) in both frames: the other quads of the
+// call may be rounded differently by the rasteriser; the other run's quad stays out.
 struct Case {
     const char* name;
     FrameDamage::Frame now;
@@ -57,13 +59,13 @@ TEST(FrameDamage, DamagesWhatDiffersAndNoMore) {
     scissored.addScissor({0, 0, 50, 50});
     const Case cases[] = {
         {"the same frame", scene(), false, false, {}},
-        {"one square moved", scene([](auto& q) { q[1] = square(110, 5, 10); }), false, true, {100, 0, 20, 15}},
+        {"one square moved", scene([](auto& q) { q[1] = square(110, 5, 10); }), false, true, {0, 0, 210, 15}},
         {"two squares moved apart", scene([](auto& q) { q[0] = square(0, 50, 10), q[2] = square(200, 50, 10); }),
          false, true, {0, 0, 210, 60}},
-        {"one square gone", scene([](auto& q) { q.erase(q.begin() + 1); }), false, true, {100, 0, 10, 10}},
+        {"one square gone", scene([](auto& q) { q.erase(q.begin() + 1); }), false, true, {0, 0, 210, 10}},
         {"one square more", scene([](auto& q) { q.insert(q.begin() + 1, square(50, 50, 5)); }), false, true,
-         {50, 50, 5, 5}},
-        {"a square's colour", scene([](auto& q) { q[2].tl.color.r = 9; }), false, true, {200, 0, 10, 10}},
+         {0, 0, 210, 55}},
+        {"a square's colour", scene([](auto& q) { q[2].tl.color.r = 9; }), false, true, {0, 0, 210, 10}},
         {"the last quad's picture", otherPicture, false, true, {300, 300, 20, 20}},
         {"the clear colour", recoloured, true, false, {}},
         {"a stencil state more", stencilled, true, false, {}},
