@@ -14,8 +14,9 @@ class Program;
 //
 // A pixel's colour follows from the elements that touch it, in order. Elements that are the same in both frames at
 // the start (a common prefix) and at the end (a common suffix) touch the same pixels the same way; between them,
-// pairs at the same place that differ damage the bounds of both, and when the two middles differ in length, all of
-// both middles is damaged. Elements other than quads (clears, stencil states, clipping scopes) act beyond their own
+// pairs at the same place that differ damage the bounds of both their runs, and when the two middles differ in
+// length, all of both middles' runs is damaged. A quad damages its whole run (one draw call), not just itself: the
+// software rasteriser may round the other quads of a call differently when one of them changes. Elements other than quads (clears, stencil states, clipping scopes) act beyond their own
 // bounds: one of them in the damaged middle damages the whole screen.
 class FrameDamage {
 public:
