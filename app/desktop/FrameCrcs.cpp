@@ -3,13 +3,32 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/render/Image.h"
-#include "engine/studio/SceneBinary.h"
 #include "engine/testing/HeadlessDriver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <zlib.h>
+
 using namespace engine;
+
+namespace {
+// The standard CRC-32, through zlib: far faster than a loop over bytes in a debug build, and a tour reads back some
+// ten thousand frames.
+unsigned long frameCrc(const Image& frame) {
+    unsigned long crc = ::crc32(0L, Z_NULL, 0);
+    const unsigned char* data = frame.getData();
+    std::size_t left = frame.getDataLength();
+    while (left > 0) {
+        const auto chunk = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));
+        crc = ::crc32(crc, data, chunk);
+        data += chunk;
+        left -= chunk;
+    }
+    return crc;
+}
+} // namespace
 
 FrameCrcs::~FrameCrcs() {
     if (file_) std::fclose(file_);
@@ -32,7 +51,7 @@ void FrameCrcs::frameEnded(const HeadlessDriver& driver) {
         std::fprintf(file_, "unread\n");
         return;
     }
-    if (std::fprintf(file_, "%08x\n", studio::crc32(frame->getData(), frame->getDataLength())) < 0) failed_ = true;
+    if (std::fprintf(file_, "%08lx\n", frameCrc(*frame)) < 0) failed_ = true;
     AutoreleasePool::instance().drain();
 }
 
