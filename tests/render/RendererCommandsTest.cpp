@@ -66,6 +66,20 @@ StencilState testStencil() {
     return s;
 }
 
+// A clipping scope whose stencil shape is the square 40..60: the red drawn over the whole target shows only there.
+CommandNode* redSquareClippedByStencil() {
+    return CommandNode::create([](Renderer& r, const AffineTransform&) {
+        r.beginClipping();
+        r.addClear(kClearStencil);
+        r.addStencilState(writeStencil());
+        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
+        r.addStencilState(testStencil());
+        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
+        r.addStencilState({});
+        r.endClipping();
+    });
+}
+
 using RendererCommands = RenderTest;
 
 TEST_F(RendererCommands, CustomCommandRunsBetweenTheQuadsBeforeAndAfterIt) {
@@ -85,16 +99,7 @@ TEST_F(RendererCommands, CustomCommandRunsBetweenTheQuadsBeforeAndAfterIt) {
 }
 
 TEST_F(RendererCommands, StencilLimitsDrawingToTheShapeDrawnIntoIt) {
-    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
-        r.beginClipping();
-        r.addClear(kClearStencil);
-        r.addStencilState(writeStencil());
-        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
-        r.addStencilState(testStencil());
-        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
-        r.addStencilState({});
-        r.endClipping();
-    }));
+    scene()->addChild(redSquareClippedByStencil());
     Image* frame = drawFrame();
     EXPECT_TRUE(nearColor(at(frame, 50, 50), kRed));
     EXPECT_TRUE(nearColor(at(frame, 30, 50), kBlack)) << "outside the stencil shape nothing is drawn";
@@ -261,16 +266,7 @@ TEST_F(RendererCommands, AClippingScopeNeverEndedIsSaidAndTheNextFrameDrawsUncli
 
 // The stencil frame is held while a clip needs it, frames not drawn included, and goes with the last clip.
 TEST_F(RendererCommands, TheStencilFrameIsHeldWhileAClipNeedsItOnly) {
-    scene()->addChild(CommandNode::create([](Renderer& r, const AffineTransform&) {
-        r.beginClipping();
-        r.addClear(kClearStencil);
-        r.addStencilState(writeStencil());
-        r.addQuad({}, colourQuad({40, 40, 20, 20}, kWhite));
-        r.addStencilState(testStencil());
-        r.addQuad({}, colourQuad({0, 0, 128, 128}, kRed));
-        r.addStencilState({});
-        r.endClipping();
-    }));
+    scene()->addChild(redSquareClippedByStencil());
     drawFrame();
     EXPECT_TRUE(renderer()->holdsStencilFrame());
     drawFrame(); // the same: not drawn, and the clip still there
